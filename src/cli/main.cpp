@@ -1,0 +1,38 @@
+// korvane-cli: the program's commands without a window.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+void usage(std::FILE* out)
+{
+    std::fputs("usage: korvane-cli COMMAND [ARGS...]\n"
+               "commands:\n"
+               "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
+               "run 'korvane-cli COMMAND --help' for a command's options\n",
+               out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        usage(stderr);
+        return korvane::cli::exitUsage;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "calc") return korvane::cli::runCalc(args);
+    if (command == "-h" || command == "--help" || command == "help") {
+        usage(stdout);
+        return korvane::cli::exitOk;
+    }
+    std::fprintf(stderr, "korvane-cli: unknown command '%s'\n", command.c_str());
+    usage(stderr);
+    return korvane::cli::exitUsage;
+}

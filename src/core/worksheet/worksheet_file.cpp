@@ -1,0 +1,118 @@
+#include "worksheet/worksheet_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <vector>
+
+#include "safe_file.h"
+#include "text.h"
+
+namespace korvane::worksheet {
+
+namespace {
+
+constexpr const char* lineEnd = "\r\n";
+
+bool isFieldSeparator(char c) { return c == ',' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isFieldSeparator(line[i])) ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && !isFieldSeparator(line[j])) ++j;
+        fields.push_back(text::trimBlanksAndControls(line.substr(i, j - i)));
+        i = j;
+    }
+    return fields;
+}
+
+void readRow(Worksheet& ws, int row, std::string_view line)
+{
+    if (line.size() > 4) ++ws.nWP;
+    const std::vector<std::string_view> fields = splitFields(line);
+    const size_t direct = fields.size() < 15 ? fields.size() : 15;
+    for (size_t f = 0; f < direct; ++f) ws.setCell(static_cast<int>(f) + 1, row, std::string(fields[f]));
+    if (fields.size() >= 16) {
+        // The comment: every further field followed by one blank. Kept whole, however long.
+        std::string comment;
+        for (size_t f = 15; f < fields.size(); ++f) {
+            comment.append(fields[f]);
+            comment.push_back(' ');
+        }
+        ws.setCell(colComments, row, std::move(comment));
+    }
+}
+
+}  // namespace
+
+std::string worksheetFileText(const Worksheet& ws)
+{
+    std::string out;
+    for (int c = 1; c <= 16; ++c) {
+        out += ws.cell(c, 0);
+        out += c < 16 ? ", " : lineEnd;
+    }
+    for (int r = 1; r <= waypointRows; ++r) {
+        if (ws.cell(colLat, r).empty()) {
+            out += lineEnd;
+            break;
+        }
+        for (int c = 1;; ++c) {
+            out += ws.cell(c, r);
+            if (c == 16 || ws.cell(c + 1, r).empty()) break;
+            out += ", ";
+        }
+        out += lineEnd;
+    }
+    return out;
+}
+
+bool saveWorksheetFile(const std::string& path, const Worksheet& ws)
+{
+    return writeFileSafely(path, worksheetFileText(ws));
+}
+
+void readWorksheet(Worksheet& ws, std::istream& in)
+{
+    ws.nWP = 0;
+    ClearWorksheet(ws, true);
+    std::string line;
+    if (!std::getline(in, line)) return;  // the header line, whatever it holds
+    for (int r = 1; r <= waypointRows; ++r) {
+        // A line ends at LF; a last line without one is read too.
+        if (!std::getline(in, line)) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        readRow(ws, r, line);
+    }
+}
+
+bool loadWorksheetFile(const std::string& path, Worksheet& ws)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;  // would open, then read nothing
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    readWorksheet(ws, in);
+    return true;
+}
+
+std::string withTxtExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot >= nameStart) {
+        std::string ext = path.substr(dot);
+        for (char& c : ext)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (ext == ".txt") return path;
+    }
+    return path + ".txt";
+}
+
+}  // namespace korvane::worksheet

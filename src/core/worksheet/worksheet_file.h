@@ -1,0 +1,34 @@
+#pragma once
+// The worksheet text file: a header line, then one line per waypoint row with the texts of
+// columns 1..16 joined by ", ", up to the first empty cell of the row; CR LF line ends.
+// Nothing is converted or validated on the way in or out.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "worksheet/worksheet.h"
+
+namespace korvane::worksheet {
+
+// The bytes that Save Worksheet writes.
+std::string worksheetFileText(const Worksheet& ws);
+
+// Writes worksheetFileText(ws) to path through SafeFile; false when the file could not be
+// written (an existing file is then left as it was).
+bool saveWorksheetFile(const std::string& path, const Worksheet& ws);
+
+// Fills the worksheet from an open file as Open Worksheet does: nWP := 0, every cell but the
+// two start clocks cleared, the header line skipped, then at most 100 lines read into rows
+// 1..100. nWP counts the lines longer than 4 characters. The flags are not touched.
+void readWorksheet(Worksheet& ws, std::istream& in);
+
+// Opens path and reads it with readWorksheet; false (worksheet untouched) when it cannot be
+// opened.
+bool loadWorksheetFile(const std::string& path, Worksheet& ws);
+
+// The ".txt" rule of Save Worksheet: ".txt" is appended unless the file name already ends in
+// an extension ".txt" in any letter case.
+std::string withTxtExtension(const std::string& path);
+
+}  // namespace korvane::worksheet

@@ -1,0 +1,125 @@
+// Runs the built korvane-cli on fixture files, as a user would from a shell.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Outcome run(const std::string& args)
+{
+    static int counter = 0;
+    const fs::path base = fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::string cmd = quote(KORVANE_CLI) + " " + args + " >" + quote(base.string() + ".out") + " 2>" + quote(base.string() + ".err");
+    const int status = std::system(cmd.c_str());
+    Outcome o;
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = slurp(base.string() + ".out");
+    o.err = slurp(base.string() + ".err");
+    fs::remove(base.string() + ".out");
+    fs::remove(base.string() + ".err");
+    return o;
+}
+
+std::string data(const char* name) { return quote(std::string(KORVANE_TEST_DATA) + "/" + name); }
+
+TEST(CalcCli, CalculatesAWorksheetToStandardOutput)
+{
+    const Outcome o = run("calc " + data("five_waypoints.txt"));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // Row 2: the leg from (37.5, -76.5) to (38, -75) at 160 m/s with a 10-minute delay.
+    EXPECT_NE(o.out.find("\r\n38, -75, 150, 10, 6000, 00:25, 00:25, 00:25, 00:25, 143.03, 143.03, 77.23, 77.23, 292, 19.685\r\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - 4), "\r\n\r\n");
+}
+
+TEST(CalcCli, WritesToAFileAndReportsAnUnwritableOne)
+{
+    const fs::path out = fs::temp_directory_path() / ("korvane-calc-" + std::to_string(::getpid()) + ".txt");
+    Outcome o = run("calc " + data("five_waypoints.txt") + " -o " + quote(out.string()));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const std::string written = slurp(out);
+    EXPECT_EQ(written, run("calc " + data("five_waypoints.txt")).out);
+    fs::remove(out);
+
+    o = run("calc " + data("five_waypoints.txt") + " -o /nonexistent-dir/x.txt");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("Can't create destination file."), std::string::npos);
+    EXPECT_NE(o.err.find("/nonexistent-dir/x.txt"), std::string::npos);
+}
+
+TEST(CalcCli, RejectedInputExitsTwoAndStillWritesTheWorksheet)
+{
+    Outcome o = run("calc " + data("bad_speed.txt"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "Leg Speed Input Error ...\nInvalid Leg Speed #2 value entered = fast\n");
+    EXPECT_NE(o.out.find("11, 20, fast\r\n"), std::string::npos);
+
+    o = run("calc " + data("latitude_out_of_range.txt"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "Latitude Input Error ...\nLatitude #1 entered invalid, value = 95.000000\n");
+
+    o = run("calc " + data("delay_word.txt"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("DelayTime or Altitude Input Error ...\nWARNING: Invalid DelayTime or Altitude #3 value."), std::string::npos);
+    EXPECT_NE(o.err.find("Korvane\n'soon' is not a valid floating point value\n"), std::string::npos) << o.err;
+    // Row 2 has its results; row 3 stops at its empty altitude cell, which the failed delay
+    // left unfilled, so its two leg-distance cells are not in the file.
+    EXPECT_NE(o.out.find("0, 1, 100, 0, 0, 00:19, 00:19, 00:19, 00:19, 111.13, 111.13, 60.00, 60.00\r\n0, 2, 100, soon\r\n"),
+              std::string::npos) << o.out;
+}
+
+TEST(CalcCli, UsageAndUnreadableInputExitOne)
+{
+    const struct {
+        const char* args;
+        const char* errPart;
+    } cases[] = {
+        {"", "usage: korvane-cli"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+        {"calc", "usage: korvane-cli calc"},
+        {"calc a b", "usage: korvane-cli calc"},
+        {"calc a -o", "usage: korvane-cli calc"},
+        {"calc --bogus a", "unknown option '--bogus'"},
+        {"calc /nonexistent/plan.txt", "Can't open and import data from file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "calc/calculate.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "text.h"
+
+namespace korvane::calc {
+namespace {
+
+using namespace worksheet;
+using testing::RecordingPrompt;
+using testing::sheetWithRows;
+
+struct Calculation {
+    Worksheet ws;
+    ProfileTimeline timeline;
+    RecordingPrompt prompt;
+    CalcResult result;
+};
+
+Calculation calculate(const std::vector<std::vector<std::string>>& rows, const char* local = nullptr,
+              const char* utc = nullptr)
+{
+    Calculation run;
+    run.ws = sheetWithRows(rows);
+    if (local) run.ws.setCell(colLocalT, 1, local);
+    if (utc) run.ws.setCell(colUTC, 1, utc);
+    run.result = Calculate(run.ws, run.timeline, run.prompt);
+    return run;
+}
+
+TEST(TimeText, HoursStartedMinutesAndDays)
+{
+    const struct {
+        double seconds;
+        bool switchBefore;
+        const char* text;
+        bool switchAfter;
+    } cases[] = {
+        {0, false, "00:00", false},        {3900, false, "01:05", false},
+        {3599.5, false, "00:60", false},   {1411.25, false, "00:24", false},
+        {60.001, false, "00:02", false},   {86399, false, "23:60", false},
+        {86400, false, "1 00:00", true},   {90120, false, "1 01:02", true},
+        {60, true, "0 00:01", true},       {-5400, false, "-1:-30", false},
+        {-30, false, "00:00", false},      {200 * 3600.0, false, "8 08:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        bool daySwitch = c.switchBefore;
+        EXPECT_EQ(timeText(c.seconds, daySwitch).text, c.text);
+        EXPECT_EQ(daySwitch, c.switchAfter);
+    }
+    bool sw = false;
+    EXPECT_THROW(timeText(1e300, sw), text::RangeError);
+}
+
+TEST(TimeText, EveryWholeMinuteIsExact)
+{
+    for (int minutes = 0; minutes < 48 * 60; ++minutes) {
+        bool sw = false;
+        const TimeText t = timeText(minutes * 60.0, sw);
+        ASSERT_EQ(t.hours * 60 + t.minutes, minutes) << minutes;
+    }
+}
+
+TEST(Calculate, OneDegreeLegWithDelay)
+{
+    Calculation run = calculate({{"0", "0", "100"}, {"1", "0", "100", "5"}});
+    ASSERT_TRUE(run.result.validated);
+    const Worksheet& ws = run.ws;
+    EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
+    EXPECT_EQ(ws.cell(colDistNm, 2), "60.00");
+    EXPECT_EQ(ws.cell(colCumDistKm, 2), "111.13");
+    EXPECT_EQ(ws.cell(colCumDistNm, 2), "60.00");
+    EXPECT_EQ(ws.cell(colLegT, 2), "00:24");
+    EXPECT_EQ(ws.cell(colCumLegT, 2), "00:24");
+    EXPECT_EQ(ws.cell(colLocalT, 2), "00:24");
+    EXPECT_EQ(ws.cell(colUTC, 2), "00:24");
+    for (int c : {colDistKm, colCumDistKm, colDistNm, colCumDistNm}) EXPECT_EQ(ws.cell(c, 1), "0");
+    EXPECT_EQ(ws.cell(colCumLegT, 1), "00:00");
+    EXPECT_EQ(ws.cell(colLegT, 1), "00:00");
+    EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
+    EXPECT_EQ(ws.cell(colDelayT, 1), "0");
+    EXPECT_EQ(ws.cell(colAltitude, 2), "0");
+    EXPECT_TRUE(ws.calcCurrent);
+    EXPECT_TRUE(run.prompt.messages.empty());
+    EXPECT_NEAR(ws.legDist[0], 111.1251, 1e-4);
+
+    EXPECT_EQ(run.timeline.localTimeLabels, "Enter_initial_value_here,00:24");
+    EXPECT_EQ(run.timeline.legTimeLabels, "00:00,00:24");
+    EXPECT_EQ(run.timeline.cumTimeLabels, "00:00,00:24");
+    EXPECT_NEAR(run.timeline.cumSeconds[1], 1411.25, 0.01);
+}
+
+TEST(Calculate, SingleAndNoWaypoints)
+{
+    Calculation one = calculate({{"10", "20", "160", "", "10000"}});
+    EXPECT_TRUE(one.result.validated);
+    EXPECT_EQ(one.ws.cell(colSpeedKt, 1), "311");
+    EXPECT_EQ(one.ws.cell(colAltitudeKft, 1), "32.808");
+    EXPECT_NEAR(one.timeline.altKft[0], 32.8084, 1e-4);
+    EXPECT_EQ(one.ws.cell(colDistKm, 1), "0");
+
+    Calculation none = calculate({});
+    EXPECT_TRUE(none.result.validated);
+    EXPECT_EQ(none.ws.nWP, 0);
+    for (int c : {colDistKm, colCumDistKm, colDistNm, colCumDistNm}) EXPECT_EQ(none.ws.cell(c, 1), "0");
+    EXPECT_EQ(none.ws.cell(colCumLegT, 1), "00:00");
+    EXPECT_EQ(none.ws.cell(colLegT, 1), "00:00");
+    EXPECT_EQ(none.ws.cell(colSpeedKt, 1), "");
+}
+
+TEST(Calculate, SamePositionWithDelay)
+{
+    Calculation run = calculate({{"45", "-70", "100"}, {"45", "-70", "100", "65"}});
+    EXPECT_EQ(run.ws.cell(colDistKm, 2), "0.00");
+    EXPECT_EQ(run.ws.cell(colLegT, 2), "01:05");
+}
+
+TEST(Calculate, CumulativeDayRollOverPrefixesEarlierRows)
+{
+    Calculation run = calculate({{"0", "0", "100"}, {"0", "0", "100", "720"}, {"0", "0", "100", "782"}});
+    const Worksheet& ws = run.ws;
+    EXPECT_EQ(ws.cell(colCumLegT, 3), "1 01:02");
+    EXPECT_EQ(ws.cell(colCumLegT, 2), "0 12:00");
+    EXPECT_EQ(ws.cell(colCumLegT, 1), "0 00:00");
+    EXPECT_EQ(ws.cell(colCumLegT, 0), "CumLegT(d hh:mm)");
+    EXPECT_EQ(ws.cell(colLegT, 0), "LegT(hh:mm)");
+    EXPECT_EQ(ws.cell(colLegT, 3), "13:02");
+    EXPECT_EQ(ws.cell(colLegT, 1), "00:00");
+    EXPECT_EQ(ws.cell(colLocalT, 3), "1 01:02");
+    EXPECT_EQ(ws.cell(colLocalT, 2), "0 12:00");
+    EXPECT_EQ(ws.cell(colLocalT, 0), "LocalT(d hh:mm)");
+    EXPECT_EQ(ws.cell(colUTC, 0), "UTC(d hh:mm)");
+    // Labels keep the text as first written, without the later prefix.
+    EXPECT_EQ(run.timeline.cumTimeLabels, "00:00,12:00,1 01:02");
+
+    // A calculation without a day resets the headers.
+    Calculation again = calculate({{"0", "0", "100"}, {"0", "0", "100", "10"}});
+    EXPECT_EQ(again.ws.cell(colCumLegT, 0), "CumLegT(hh:mm)");
+}
+
+TEST(Calculate, LongLegThenShortLeg)
+{
+    Calculation run = calculate({{"0", "0", "100"}, {"0", "0", "100", "1800"}, {"0", "0", "100", "120"}});
+    EXPECT_EQ(run.ws.cell(colLegT, 2), "1 06:00");
+    EXPECT_EQ(run.ws.cell(colLegT, 3), "0 02:00");
+    EXPECT_EQ(run.ws.cell(colLegT, 1), "0 00:00");
+    EXPECT_EQ(run.ws.cell(colLegT, 0), "LegT(d hh:mm)");
+}
+
+TEST(Calculate, StartClocks)
+{
+    const struct {
+        const char* local;
+        const char* row2;   // LocalT of row 2 after a 45-minute leg
+        bool message;
+    } cases[] = {
+        {"23:30", "1 00:15", false},
+        {"08:60", "09:45", false},   // 60 minutes accepted: acts as 09:00
+        {"8.5", "08:50", false},     // any one character separates
+        {"25:00", "00:45", true},
+        {"10:61", "00:45", true},
+        {"24:00", "1 00:45", false},
+        {"Enter_initial_value_here", "00:45", false},
+        {"-1:00", "00:45", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.local);
+        Calculation run = calculate({{"0", "0", "100"}, {"0", "0", "100", "45"}}, c.local, "12:00");
+        EXPECT_EQ(run.ws.cell(colLocalT, 2), c.row2);
+        EXPECT_EQ(run.ws.cell(colUTC, 2), "12:45");
+        EXPECT_EQ(run.ws.cell(colLocalT, 1), c.local);  // the start cell itself is not touched
+        EXPECT_EQ(run.prompt.messages.size(), c.message ? 1u : 0u);
+        const std::string first = run.timeline.localTimeLabels.substr(0, run.timeline.localTimeLabels.find(','));
+        EXPECT_EQ(first, c.message ? "00:00" : c.local);
+    }
+    Calculation bad = calculate({{"0", "0", "100"}}, "25:00", "9");
+    ASSERT_EQ(bad.prompt.messages.size(), 1u);
+    EXPECT_EQ(bad.prompt.messages[0].caption, "Local Time Initial Value Error ...");
+    EXPECT_EQ(bad.prompt.messages[0].text,
+              "Local Time (hh:mm) on line 1 is invalid, value entered = 25: 0\n\n"
+              "Local Time data conversion is NOT done.");
+    Calculation badUtc = calculate({{"0", "0", "100"}}, "10:00", "30.7");
+    ASSERT_EQ(badUtc.prompt.messages.size(), 1u);
+    EXPECT_EQ(badUtc.prompt.messages[0].text,
+              "UTC Time (hh:mm) on line 1 is invalid, value entered = 30. 7\n\n"
+              "UTC Time data conversion is NOT done.");
+}
+
+TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
+{
+    Calculation run = calculate({{"0", "0", "100"}, {"0", "200", "100"}});
+    EXPECT_FALSE(run.result.validated);
+    EXPECT_EQ(run.result.readStatus, -2);
+    ASSERT_EQ(run.prompt.messages.size(), 1u);
+    EXPECT_EQ(run.prompt.messages[0].caption, "Longitude Input Error ...");
+    EXPECT_EQ(run.prompt.messages[0].text, "Longitude #2 entered invalid, value = 200.000000");
+    EXPECT_EQ(run.ws.cell(colDistKm, 2), "");
+    EXPECT_EQ(run.ws.cell(colDistKm, 1), "");
+    EXPECT_TRUE(run.ws.calcCurrent);  // set at the end whatever the outcome
+}
+
+TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
+{
+    Calculation run = calculate({{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}});
+    // The first calculation knows no nWP yet, so it cannot convert; it still sets the mark.
+    EXPECT_EQ(run.ws.nWP, 0);
+    EXPECT_TRUE(run.ws.degMinNotation);
+
+    Worksheet ws = sheetWithRows({{"37.5", "-76.5", "100"}, {"38.5", "-76.5", "100"}});
+    RecordingPrompt prompt;
+    ProfileTimeline tl;
+    ASSERT_TRUE(Calculate(ws, tl, prompt).validated);
+    ws.degMinNotation = false;
+    ws.setCell(colLat, 1, "+37_30.0");
+    ws.setCell(colLon, 1, "-76_30.0");
+    ws.setCell(colLat, 2, "+38_30.0");
+    ws.setCell(colLon, 2, "-76_30.0");
+    const CalcResult r = Calculate(ws, tl, prompt);
+    EXPECT_TRUE(r.validated);
+    EXPECT_TRUE(ws.degMinNotation);
+    EXPECT_EQ(ws.cell(colLat, 1), "+37_30.0");
+    EXPECT_EQ(ws.cell(colLon, 2), "-76_30.0");
+    EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
+{
+    Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100", "soon"},
+                                  {"0", "3", "100"}, {"0", "4", "100"}});
+    ws.setCell(colLegT, 3, "old");
+    ws.setCell(colSpeedKt, 1, "old");
+    RecordingPrompt prompt;
+    ProfileTimeline tl;
+    try {
+        Calculate(ws, tl, prompt);
+        FAIL() << "no conversion error";
+    } catch (const text::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'soon' is not a valid floating point value");
+    }
+    ASSERT_EQ(prompt.captions(), std::vector<std::string>{"DelayTime or Altitude Input Error ..."});
+    EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
+    EXPECT_EQ(ws.cell(colLegT, 2), "00:19");
+    EXPECT_EQ(ws.cell(colDistKm, 3), "111.13");
+    EXPECT_EQ(ws.cell(colDistNm, 3), "60.00");
+    EXPECT_EQ(ws.cell(colCumDistKm, 3), "");
+    EXPECT_EQ(ws.cell(colLegT, 3), "old");
+    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // nWP was 0 before: nothing cleared, nothing written
+    EXPECT_FALSE(ws.calcCurrent);
+}
+
+TEST(Calculate, TimeColumnsOfALongerEarlierCalculationStay)
+{
+    Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"}});
+    RecordingPrompt prompt;
+    ProfileTimeline tl;
+    Calculate(ws, tl, prompt);
+    const std::string legT3 = ws.cell(colLegT, 3);
+    ws.setCell(colLat, 3, "");
+    Calculate(ws, tl, prompt);
+    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.cell(colLegT, 3), legT3);
+    EXPECT_EQ(ws.cell(colDistKm, 3), "");
+}
+
+TEST(Calculate, SpeedAndAltitudeUnits)
+{
+    Calculation run = calculate({{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}});
+    EXPECT_EQ(run.ws.cell(colSpeedKt, 1), "311");
+    EXPECT_EQ(run.ws.cell(colAltitudeKft, 1), "32.808");
+    EXPECT_EQ(run.ws.cell(colSpeedKt, 2), "0");
+    EXPECT_EQ(run.ws.cell(colAltitudeKft, 2), "-1.000");
+}
+
+}  // namespace
+}  // namespace korvane::calc

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers for the core tests: a prompt that records every message and answers from a script,
+// and a worksheet built from rows of cell texts.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "prompt.h"
+#include "worksheet/worksheet.h"
+
+namespace korvane::testing {
+
+struct RecordedMessage {
+    MessageKind kind;
+    std::string caption, text;
+};
+
+class RecordingPrompt : public UserPrompt {
+public:
+    void show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        messages.push_back({kind, caption, text});
+    }
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        messages.push_back({MessageKind::Question, caption, text});
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<std::string> captions() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : messages) out.push_back(m.caption);
+        return out;
+    }
+    std::vector<RecordedMessage> messages;
+    std::deque<bool> answers;
+};
+
+// rows[i] fills worksheet row i+1 from column 1 (latitude) onward.
+inline worksheet::Worksheet sheetWithRows(const std::vector<std::vector<std::string>>& rows)
+{
+    worksheet::Worksheet ws;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            ws.setCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
+    return ws;
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,135 @@
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace korvane::text {
+namespace {
+
+struct FloatCase {
+    const char* text;
+    bool ok;
+    double value;
+};
+
+TEST(ParseFloat, AcceptsThePlatformFormAndNothingElse)
+{
+    const FloatCase cases[] = {
+        {"45.5", true, 45.5},     {" 45.5 ", true, 45.5},   {"-90", true, -90},
+        {"+3", true, 3},          {".5", true, 0.5},        {"5.", true, 5},
+        {"1e3", true, 1000},      {"1E-2", true, 0.01},     {"-2.5e+1", true, -25},
+        {"   0   ", true, 0},     {"1e-999", true, 0},      {"007", true, 7},
+        {"", false, 0},           {" ", false, 0},          {"abc", false, 0},
+        {"1,5", false, 0},        {"1e", false, 0},         {"1e+", false, 0},
+        {"inf", false, 0},        {"nan", false, 0},        {"0x10", false, 0},
+        {"45.5x", false, 0},      {"\t45", false, 0},       {"45\t", false, 0},
+        {"--1", false, 0},        {".", false, 0},          {"+", false, 0},
+        {"1e999", false, 0},      {"4 5", false, 0},        {"+37_30.0", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = parseFloat(c.text);
+        ASSERT_EQ(v.has_value(), c.ok);
+        if (c.ok) EXPECT_DOUBLE_EQ(*v, c.value);
+    }
+}
+
+TEST(ParseFloat, StrToFloatRaisesThePlatformMessage)
+{
+    EXPECT_DOUBLE_EQ(strToFloat(" 12 "), 12);
+    try {
+        strToFloat("ten");
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'ten' is not a valid floating point value");
+    }
+}
+
+TEST(ParseFloat, IgnoresTheLocale)
+{
+    // A locale with a decimal comma must not change how cells are read.
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+    EXPECT_DOUBLE_EQ(*parseFloat("37.5"), 37.5);
+    EXPECT_FALSE(parseFloat("37,5"));
+    EXPECT_DOUBLE_EQ(readNumberPrefix("37.5"), 37.5);
+    EXPECT_EQ(format("%.2f", 1.5), "1.50");  // our outputs use a point in the C locale only
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(ReadNumberPrefix, StopsAtTheFirstCharacterThatCannotContinue)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"37.5abc", 37.5}, {"abc", 0},      {"  -12_30", -12}, {"1e5x", 1e5}, {"1e", 1},
+        {"1e+", 1},        {"+-3", 0},      {"\t\n7", 7},      {".5", 0.5},   {"-.25", -0.25},
+        {"nan", 0},        {"inf", 0},      {"0x1p3", 0},      {"", 0},       {"- 45", 0},
+        {"north", 0},      {"45 30", 45},   {"12.34.56", 12.34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(readNumberPrefix(c.text), c.value);
+    }
+    EXPECT_TRUE(std::isinf(readNumberPrefix("1e999")));
+    EXPECT_EQ(readNumberPrefix("1e-999"), 0.0);
+}
+
+TEST(ScanClock, ReadsLikePercentDPercentCPercentD)
+{
+    const struct {
+        const char* text;
+        int hours;
+        bool sepRead;
+        char sep;
+        int minutes;
+    } cases[] = {
+        {"08:60", 8, true, ':', 60},
+        {"8.5", 8, true, '.', 5},
+        {"23:30", 23, true, ':', 30},
+        {"Enter_initial_value_here", 0, false, ':', 0},
+        {"12", 12, false, ':', 0},
+        {" 7: 15", 7, true, ':', 15},
+        {"7 : 15", 7, true, ' ', 0},   // the blank is the separator, ':' is no number
+        {"-3:-4", -3, true, ':', -4},
+        {"10:30 and more", 10, true, ':', 30},
+        {"99999999999:5", 2147483647, true, ':', 5},
+        {"-99999999999:5", -2147483647 - 1, true, ':', 5},
+        {"", 0, false, ':', 0},
+        {"+:5", 0, false, ':', 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ClockScan s = scanClock(c.text);
+        EXPECT_EQ(s.hours, c.hours);
+        EXPECT_EQ(s.separatorRead, c.sepRead);
+        if (c.sepRead) EXPECT_EQ(s.separator, c.sep);
+        EXPECT_EQ(s.minutes, c.minutes);
+    }
+}
+
+TEST(Format, MatchesSnprintfIncludingTiesAndLongOutput)
+{
+    // Exact halves round to even, as printf does.
+    EXPECT_EQ(format("%.2f", 0.125), "0.12");
+    EXPECT_EQ(format("%.0f", 2.5), "2");
+    EXPECT_EQ(format("%.0f", 3.5), "4");
+    EXPECT_EQ(format("%02d:%02d", 5, 7), "05:07");
+    const std::string big(1000, 'x');
+    EXPECT_EQ(format("<%s>", big.c_str()), "<" + big + ">");
+}
+
+TEST(Trim, RemovesBlanksAndControlsAtBothEnds)
+{
+    EXPECT_EQ(trimBlanksAndControls("  \t a b \r\n"), "a b");
+    EXPECT_EQ(trimBlanksAndControls(" \x01\x1f "), "");
+    EXPECT_EQ(trimBlanksAndControls("\xc3\xa9"), "\xc3\xa9");  // UTF-8 bytes stay
+}
+
+}  // namespace
+}  // namespace korvane::text

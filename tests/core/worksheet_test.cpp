@@ -1,0 +1,70 @@
+#include "worksheet/worksheet.h"
+
+#include <gtest/gtest.h>
+
+#include "calc/calculate.h"
+#include "test_support.h"
+
+namespace korvane::worksheet {
+namespace {
+
+TEST(Worksheet, StartsWithHeadersNumbersAndStartClockTexts)
+{
+    const Worksheet ws;
+    const char* expected[] = {"WP", "Lat(+-90)", "Lon(+-180)", "Speed(m/s)", "delayT(min)",
+                              "Altitude(m)", "CumLegT(hh:mm)", "UTC(hh:mm)", "LocalT(hh:mm)",
+                              "LegT(hh:mm)", "Dist(km)", "CumDist(km)", "Dist(nm)",
+                              "CumDist(nm)", "Speed(kt)", "Altitude(kft)", "Comments"};
+    for (int c = 0; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, 0), expected[c]) << c;
+    EXPECT_EQ(ws.cell(colWP, 1), "1");
+    EXPECT_EQ(ws.cell(colWP, 100), "100");
+    EXPECT_EQ(ws.cell(colUTC, 1), "Enter_initial_value_here");
+    EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
+    EXPECT_EQ(ws.cell(colUTC, 2), "");
+    EXPECT_EQ(ws.nWP, 0);
+    EXPECT_FALSE(ws.calcCurrent);
+    EXPECT_TRUE(ws.worksheetSaved);
+    EXPECT_EQ(columnWidth(0), 32);
+    EXPECT_EQ(columnWidth(5), 64);
+    EXPECT_EQ(columnWidth(16), 128);
+    EXPECT_THROW(ws.cell(17, 1), std::out_of_range);
+    EXPECT_THROW(ws.cell(1, 101), std::out_of_range);
+}
+
+TEST(ClearWorksheet, ResultsOnlyClearsDistanceAndUnitColumnsOfThePreviousRows)
+{
+    Worksheet ws = testing::sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"},
+                                           {"0", "3", "100"}, {"0", "4", "100"}});
+    testing::RecordingPrompt prompt;
+    calc::ProfileTimeline tl;
+    calc::Calculate(ws, tl, prompt);
+    ASSERT_EQ(ws.nWP, 5);
+    for (int c = 1; c < columnCount; ++c) ws.setCell(c, 6, "row6");
+    const std::string legT3 = ws.cell(colLegT, 3);
+
+    ClearWorksheet(ws, false);
+    for (int r = 1; r <= 5; ++r) {
+        for (int c = colDistKm; c <= colAltitudeKft; ++c) EXPECT_EQ(ws.cell(c, r), "") << c << "," << r;
+        EXPECT_NE(ws.cell(colCumLegT, r), "");
+        EXPECT_NE(ws.cell(colLat, r), "");
+    }
+    EXPECT_EQ(ws.cell(colLegT, 3), legT3);
+    for (int c = 1; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, 6), "row6");
+}
+
+TEST(ClearWorksheet, AllCellsKeepsTheStartClocksAndNumbers)
+{
+    Worksheet ws = testing::sheetWithRows({{"1", "2", "3", "4", "5", "6", "07:00", "08:00", "9"}});
+    ws.setCell(colComments, 100, "last");
+    ClearWorksheet(ws, true);
+    EXPECT_EQ(ws.cell(colUTC, 1), "07:00");
+    EXPECT_EQ(ws.cell(colLocalT, 1), "08:00");
+    EXPECT_EQ(ws.cell(colLat, 1), "");
+    EXPECT_EQ(ws.cell(colLegT, 1), "");
+    EXPECT_EQ(ws.cell(colComments, 100), "");
+    EXPECT_EQ(ws.cell(colWP, 100), "100");
+    EXPECT_EQ(ws.cell(colLat, 0), "Lat(+-90)");
+}
+
+}  // namespace
+}  // namespace korvane::worksheet
