@@ -1,0 +1,45 @@
+// A worksheet file of any bytes is read, calculated, toggled and written again.
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "calc/calculate.h"
+#include "calc/notation.h"
+#include "prompt.h"
+#include "worksheet/worksheet_file.h"
+
+namespace {
+
+class SilentPrompt : public korvane::UserPrompt {
+public:
+    void show(korvane::MessageKind, const std::string&, const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace korvane;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    worksheet::Worksheet ws;
+    worksheet::readWorksheet(ws, in);
+    if (ws.nWP < 0 || ws.nWP > 100) __builtin_trap();
+    SilentPrompt prompt;
+    calc::ProfileTimeline timeline;
+    try {
+        calc::Calculate(ws, timeline, prompt);
+    } catch (const std::exception&) {
+        // a delay cell that is no number, or a time too large to show: the command stops
+    }
+    calc::toggleNotation(ws);
+    const std::string text = worksheet::worksheetFileText(ws);
+
+    // What was written reads back into the same rows.
+    std::istringstream again(text);
+    worksheet::Worksheet back;
+    worksheet::readWorksheet(back, again);
+    if (worksheet::worksheetFileText(back).size() > text.size() + 2 * 101 * 16) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Korvane and runs every test through ctest.
+#   scripts/test.sh                 the normal build and its tests
+#   scripts/test.sh --sanitize      the tests built with AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/test.sh --fuzz [SECS]   builds the libFuzzer targets with clang and runs each for
+#                                   SECS seconds (default 60) from its seed corpus
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mode="${1:-}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+case "$mode" in
+  "")
+    "$top/scripts/install-deps.sh"
+    build="$top/build"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    ;;
+  --sanitize)
+    "$top/scripts/install-deps.sh"
+    build="$top/build-sanitize"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
+    cmake --build "$build"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    ;;
+  --fuzz)
+    seconds="${2:-60}"
+    "$top/scripts/install-deps.sh" --fuzz
+    build="$top/build-fuzz"
+    CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$build"
+    for target in "$build"/fuzz/fuzz_*; do
+      name="$(basename "$target")"
+      corpus="$build/corpus/$name"
+      mkdir -p "$corpus"
+      cp -n "$top/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
+      echo "fuzz: $name for ${seconds}s"
+      "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus"
+    done
+    ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --fuzz [SECONDS]]" >&2
+    exit 1
+    ;;
+esac
