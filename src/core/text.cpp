@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <locale.h>
 #include <vector>
 
 namespace korvane::text {
@@ -112,8 +113,33 @@ ConversionError::ConversionError(const std::string& cellText)
 {
 }
 
+namespace {
+
+// printf's decimal point follows LC_NUMERIC, which a Qt program sets from the user's
+// environment; the program's texts always use a point.
+class CLocaleScope {
+public:
+    CLocaleScope()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c) previous_ = uselocale(c);
+    }
+    ~CLocaleScope()
+    {
+        if (previous_) uselocale(previous_);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
+}  // namespace
+
 std::string format(const char* fmt, ...)
 {
+    const CLocaleScope cLocale;
     char small[256];
     va_list args;
     va_start(args, fmt);

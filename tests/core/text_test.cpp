@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <clocale>
 #include <limits>
 
 namespace korvane::text {
@@ -48,16 +50,32 @@ TEST(ParseFloat, StrToFloatRaisesThePlatformMessage)
     }
 }
 
-TEST(ParseFloat, IgnoresTheLocale)
+// Switches LC_NUMERIC to a German locale (decimal comma), compiling one into a temporary
+// folder when the system has none.
+bool useGermanNumbers()
 {
-    // A locale with a decimal comma must not change how cells are read.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+    const std::string dir = ::testing::TempDir() + "korvane-locales";
+    const std::string cmd = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                            "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+TEST(Numbers, IgnoreTheUsersLocale)
+{
+    // A Qt program runs with the user's locale; cells are read and written with a point.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!useGermanNumbers()) GTEST_SKIP() << "no German locale can be made here";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "the locale did not switch the decimal separator";
     EXPECT_DOUBLE_EQ(*parseFloat("37.5"), 37.5);
     EXPECT_FALSE(parseFloat("37,5"));
     EXPECT_DOUBLE_EQ(readNumberPrefix("37.5"), 37.5);
-    EXPECT_EQ(format("%.2f", 1.5), "1.50");  // our outputs use a point in the C locale only
+    EXPECT_EQ(format("%.2f", 1.5), "1.50");
+    EXPECT_EQ(format("%.3f|%d", -0.5, 7), "-0.500|7");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
