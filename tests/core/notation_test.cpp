@@ -125,7 +125,9 @@ TEST(CoordinateEntry, ChecksInOrderAndConvertsInSinglePrecision)
         SCOPED_TRACE(c.entry);
         const EntryCheck check = checkCoordinateEntry(c.entry);
         EXPECT_EQ(check.verdict, c.verdict);
-        if (c.verdict == EntryVerdict::Accepted) EXPECT_EQ(check.cellText, c.cell);
+        if (c.verdict == EntryVerdict::Accepted) {
+            EXPECT_EQ(check.cellText, c.cell);
+        }
     }
     EXPECT_STREQ(entryMessage(EntryVerdict::MessageC),
                  "Incorrect Format: can't read the minutes value (mm.m).\n\n"

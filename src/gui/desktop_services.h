@@ -1,0 +1,43 @@
+#pragma once
+// What the main window needs from the desktop besides its own widgets: file and text dialogs
+// and the shell. The program uses the Qt implementations; tests put in scripted ones.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace korvane::gui {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A one-line text entry (caption, multi-line prompt, starting text); nullopt on Cancel.
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                           const QString& text) = 0;
+    // Qt filter strings ("*.txt (*.txt);;Any file (*)"); an empty result means Cancel.
+    virtual QString saveFileName(const QString& title, const QString& filter,
+                                 const QString& suggested) = 0;
+    virtual QString openFileName(const QString& title, const QString& filter) = 0;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Asks the desktop to open a file or web address; the result is not examined.
+    virtual void open(const QString& fileOrUrl) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& text) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
+    QString openFileName(const QString& title, const QString& filter) override;
+};
+
+class QtDesktop : public Desktop {
+public:
+    void open(const QString& fileOrUrl) override;
+};
+
+}  // namespace korvane::gui

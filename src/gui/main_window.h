@@ -1,0 +1,130 @@
+#pragma once
+// The main window: the worksheet grid, the button bar, the menus, the status bar and the
+// floating panels. Its slots carry the command names; each calls the core and refreshes the
+// view.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+#include "calc/calculate.h"
+#include "prompt.h"
+#include "desktop_services.h"
+#include "worksheet/worksheet.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace korvane::plot { class TPlotView; }
+namespace korvane::hints { class TwHints; }
+
+namespace korvane::gui {
+
+class WorksheetModel;
+class WorksheetView;
+class ClickLabel;
+
+struct Services {
+    UserPrompt* prompt;
+    Dialogs* dialogs;
+    Desktop* desktop;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(const Services& services, const QString& appDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The plot and hints windows are created after the main window; they are handed in here.
+    void attachWindows(plot::TPlotView* plot, hints::TwHints* hints);
+
+    worksheet::Worksheet& worksheet() { return ws_; }
+    WorksheetModel* model() const { return model_; }
+    WorksheetView* grid() const { return gCORD; }
+    const QString& appDir() const { return appDir_; }
+    calc::ProfileTimeline& timeline();
+
+    // Shows a file path in status panel 0 or 1, cut to its last 56 characters when longer.
+    void ShowStatusFileName(int panel, const QString& name);
+    QString statusText(int panel) const;
+
+public slots:
+    void btnCALClick();
+    void DegDecToDegMin1Click();
+    void EditCellEditor2ElipsisClick();
+    void mLoadClick();
+    void mSaveAllClick();
+    void mExitClick();
+    void btnShowHideClick();
+    void btnAboutClick();
+    void btnAnyClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FormCloseQuery();
+    // Runs a command; an exception that escapes it is shown in the standard exception box.
+    void guarded(const std::function<void()>& command);
+    void buildMenus();
+    QWidget* buildButtonBar();
+    void buildStatusBar();
+    QFrame* buildAboutPanel(QWidget* parent);
+    QFrame* buildShellPanel(QWidget* parent, const char* name, const char* title, const char* closeName);
+    void checkDataFolders();
+    void enableResultCommands();
+    void syncNotationCheck();
+
+    Services services_;
+    QString appDir_;
+    worksheet::Worksheet ws_;
+    calc::ProfileTimeline ownTimeline_;
+    plot::TPlotView* plot_ = nullptr;
+    hints::TwHints* hints_ = nullptr;
+
+    QString kmlFileName;
+    QString prevKmlFileName;
+
+    WorksheetModel* model_;
+    WorksheetView* gCORD;
+
+    QAction *mLoad, *mSaveAll, *mPrint, *mExit, *mCut, *mCopy, *mPaste, *mSatFileCreate,
+        *DegDecToDegMin1, *AltitudeVsTime1, *AddToKMLDraw, *mContent, *mAbout;
+    QMenu *DegDecDegMin1, *Plot1;
+
+    QWidget* pMenu;
+    QPushButton *btnCAL, *btnSaveKML, *btnUpdateKML, *btnRunGE, *btnFx;
+    QCheckBox *cbKeepPreviousTrack, *cbWPName, *cbAlt;
+    QLabel *LabelTrkColor, *Label9;
+    ClickLabel* pnlColorTrack;
+    QComboBox* cbIconSz;
+    QTimer* Timer1;
+
+    QFrame *pSat, *pSplash, *PanelDrawCircle;
+    QPushButton *btnCloseAbout, *btnSatClose, *btnXCircleDraw;
+    ClickLabel *imgPemraAbout, *urlTXTAbout, *emailTXTAbout;
+    QLabel* SplashVer;
+
+    QLabel* statusPanels_[4];
+};
+
+// A label that can be clicked like a button.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+}  // namespace korvane::gui

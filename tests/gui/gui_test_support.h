@@ -1,0 +1,132 @@
+#pragma once
+// Helpers for the window tests: scripted dialogs, a desktop that records what it was asked
+// to open, a main window in a temporary working folder, and typing as a user types (each key
+// to whatever widget has the focus).
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "core/test_support.h"
+#include "desktop_services.h"
+#include "hints/hints_window.h"
+#include "main_window.h"
+#include "plot/plot_view.h"
+#include "worksheet_model.h"
+#include "worksheet_view.h"
+
+namespace korvane::testing {
+
+class ScriptedDialogs : public gui::Dialogs {
+public:
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override
+    {
+        asked.push_back({caption, prompt, text});
+        if (textAnswers.empty()) return std::nullopt;
+        auto a = textAnswers.front();
+        textAnswers.pop_front();
+        return a;
+    }
+    QString saveFileName(const QString&, const QString& filter, const QString&) override
+    {
+        saveFilters.push_back(filter);
+        return takePath();
+    }
+    QString openFileName(const QString& title, const QString& filter) override
+    {
+        openTitles.push_back(title);
+        saveFilters.push_back(filter);
+        return takePath();
+    }
+    QString takePath()
+    {
+        if (paths.empty()) return QString();
+        QString p = paths.front();
+        paths.pop_front();
+        return p;
+    }
+    struct Asked {
+        QString caption, prompt, text;
+    };
+    std::vector<Asked> asked;
+    std::deque<std::optional<QString>> textAnswers;  // nullopt = Cancel
+    std::deque<QString> paths;                       // "" = Cancel
+    std::vector<QString> saveFilters, openTitles;
+};
+
+class RecordingDesktop : public gui::Desktop {
+public:
+    void open(const QString& fileOrUrl) override { opened.push_back(fileOrUrl); }
+    std::vector<QString> opened;
+};
+
+// A main window with its plot and hints windows, working in a temporary folder that has the
+// img and models folders unless told otherwise.
+struct Program {
+    explicit Program(bool withDataFolders = true)
+    {
+        if (withDataFolders) {
+            QDir(dir.path()).mkdir("img");
+            QDir(dir.path()).mkdir("models");
+        }
+        form = std::make_unique<gui::TForm1>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
+        plot = std::make_unique<plot::TPlotView>();
+        hints = std::make_unique<hints::TwHints>();
+        form->attachWindows(plot.get(), hints.get());
+    }
+    void show()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->grid()->setFocus();
+    }
+    worksheet::Worksheet& ws() { return form->worksheet(); }
+    gui::WorksheetView* grid() { return form->grid(); }
+    template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
+
+    QPoint cellCentre(int col, int row)
+    {
+        return grid()->visualRect(form->model()->index(row - 1, col)).center();
+    }
+    void click(int col, int row)
+    {
+        grid()->scrollTo(form->model()->index(row - 1, col));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(col, row));
+    }
+    void doubleClick(int col, int row)
+    {
+        grid()->scrollTo(form->model()->index(row - 1, col));
+        // What a real double click delivers: press, release, double click, release.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(col, row));
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(col, row));
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, cellCentre(col, row));
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(focus(), k, m); }
+    static void type(const QString& text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+    // Types text into (col, row) from the select state and leaves the cell with `leave`.
+    void enter(int col, int row, const QString& text, Qt::Key leave = Qt::Key_Return)
+    {
+        click(col, row);
+        type(text);
+        key(leave);
+    }
+    QString cell(int col, int row) { return QString::fromStdString(ws().cell(col, row)); }
+
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+    ScriptedDialogs dialogs;
+    RecordingDesktop desktop;
+    std::unique_ptr<gui::TForm1> form;
+    std::unique_ptr<plot::TPlotView> plot;
+    std::unique_ptr<hints::TwHints> hints;
+};
+
+}  // namespace korvane::testing
