@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace korvane::gui {
@@ -24,6 +26,12 @@ QString QtDialogs::saveFileName(const QString& title, const QString& filter, con
 QString QtDialogs::openFileName(const QString& title, const QString& filter)
 {
     return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+}
+
+bool QtDialogs::setUpPrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDesktop::open(const QString& fileOrUrl)

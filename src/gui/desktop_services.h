@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
+
 namespace korvane::gui {
 
 class Dialogs {
@@ -18,6 +20,8 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& suggested) = 0;
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    // The print dialog: false on Cancel; otherwise the printer is set up as the user chose.
+    virtual bool setUpPrinter(QPrinter& printer) = 0;
 };
 
 class Desktop {
@@ -33,6 +37,7 @@ public:
                                    const QString& text) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString openFileName(const QString& title, const QString& filter) override;
+    bool setUpPrinter(QPrinter& printer) override;
 };
 
 class QtDesktop : public Desktop {

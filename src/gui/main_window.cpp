@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -19,11 +21,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "app_texts.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
 #include "plot/plot_view.h"
+#include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_model.h"
 #include "worksheet_view.h"
@@ -180,6 +184,10 @@ void TForm1::buildMenus()
     connect(mLoad, &QAction::triggered, this, &TForm1::mLoadClick);
     connect(mSaveAll, &QAction::triggered, this, &TForm1::mSaveAllClick);
     connect(mExit, &QAction::triggered, this, &TForm1::mExitClick);
+    connect(mPrint, &QAction::triggered, this, &TForm1::mPrintClick);
+    connect(mCut, &QAction::triggered, this, &TForm1::mCopyClick);
+    connect(mCopy, &QAction::triggered, this, &TForm1::mCopyClick);
+    connect(mPaste, &QAction::triggered, this, &TForm1::mPasteClick);
     connect(DegDecToDegMin1, &QAction::triggered, this, &TForm1::DegDecToDegMin1Click);
     connect(mSatFileCreate, &QAction::triggered, this, &TForm1::btnShowHideClick);
     connect(mContent, &QAction::triggered, this, &TForm1::btnShowHideClick);
@@ -516,6 +524,60 @@ void TForm1::mLoadClick()
 }
 
 void TForm1::mExitClick() { close(); }
+
+void TForm1::mCopyClick()
+{
+    const QRect sel = gCORD->selectionRectangle();
+    const CellRect rect{std::max(sel.left(), colLat), sel.top(), sel.right(), sel.bottom()};
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
+    if (sender() == mCut) {
+        clearCells(ws_, rect);
+        model_->refresh();
+    }
+}
+
+void TForm1::mPasteClick()
+{
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    if (text.empty()) return;
+    const QRect sel = gCORD->selectionRectangle();
+    btnFx->setFocus();  // ends a cell edit in progress
+    pasteText(ws_, sel.left(), sel.top(), text);
+    model_->refresh();
+    gCORD->setFocus();
+}
+
+QPixmap TForm1::clientAreaPicture()
+{
+    const int top = menuBar()->isVisible() ? menuBar()->geometry().bottom() + 1 : 0;
+    return grab(QRect(0, top, width(), height() - top));
+}
+
+void TForm1::mPrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);  // the picture goes to the page's top-left corner, no margin
+    if (!services_.dialogs->setUpPrinter(printer)) return;
+
+    // The button bar is collapsed while the picture is taken, and gets its height back
+    // whatever happens.
+    struct BarHeight {
+        QWidget* bar;
+        int height;
+        ~BarHeight() { bar->setFixedHeight(height); }
+    } restore{pMenu, pMenu->height()};
+    guarded([&] {
+        pMenu->setFixedHeight(1);
+        centralWidget()->layout()->activate();
+        layout()->activate();
+        const QPixmap picture = clientAreaPicture();
+        QPainter painter;
+        if (!painter.begin(&printer)) throw std::runtime_error("The printer could not start the print job.");
+        painter.scale(printer.logicalDpiX() / 96.0, printer.logicalDpiY() / 96.0);
+        painter.drawPixmap(0, 0, picture);
+        if (!painter.end()) throw std::runtime_error("The print job could not be finished.");
+    });
+}
 
 void TForm1::btnShowHideClick()
 {

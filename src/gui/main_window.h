@@ -62,6 +62,9 @@ public slots:
     void mLoadClick();
     void mSaveAllClick();
     void mExitClick();
+    void mCopyClick();
+    void mPasteClick();
+    void mPrintClick();
     void btnShowHideClick();
     void btnAboutClick();
     void btnAnyClick();
@@ -81,6 +84,8 @@ private:
     void checkDataFolders();
     void enableResultCommands();
     void syncNotationCheck();
+    // The client area as it is drawn now: everything below the menu bar.
+    QPixmap clientAreaPicture();
 
     Services services_;
     QString appDir_;

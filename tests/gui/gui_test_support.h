@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -41,6 +42,16 @@ public:
         saveFilters.push_back(filter);
         return takePath();
     }
+    bool setUpPrinter(QPrinter& printer) override
+    {
+        ++printDialogs;
+        if (printTo.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
+    }
+    QString printTo;  // "" = Cancel
+    int printDialogs = 0;
     QString takePath()
     {
         if (paths.empty()) return QString();

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Takes the README's picture of the main window: the example flight, calculated, in a real
+# window under Xvfb.
+#   scripts/screenshot.sh [WORKSHEET] [OUT.png]
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+sheet="$(realpath "${1:-$top/examples/survey_flight.txt}")"
+out="$(realpath -m "${2:-$top/docs/main-window.png}")"
+build="$top/build"
+
+"$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target korvane-screenshot
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for d in img models; do
+  if [[ -d "$top/$d" ]]; then ln -s "$top/$d" "$work/$d"; else mkdir "$work/$d"; fi
+done
+mkdir -p "$(dirname "$out")"
+cd "$work"
+xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out"
+echo "screenshot: $out"

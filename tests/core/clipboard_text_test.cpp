@@ -1,0 +1,115 @@
+#include "worksheet/clipboard_text.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace korvane::worksheet {
+namespace {
+
+Worksheet numbered()
+{
+    Worksheet ws;
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) ws.setCell(c, r, std::to_string(c) + "." + std::to_string(r));
+    return ws;
+}
+
+TEST(ClipboardCopy, TabsBetweenCellsAndCrLfAfterEveryRow)
+{
+    const Worksheet ws = numbered();
+    EXPECT_EQ(copyText(ws, {1, 1, 3, 2}), "1.1\t2.1\t3.1\r\n1.2\t2.2\t3.2\r\n");
+    EXPECT_EQ(copyText(Worksheet(), {4, 7, 4, 7}), "\r\n");
+}
+
+TEST(ClipboardCutPaste, CutThenPasteRestoresACellsWithText)
+{
+    Worksheet ws = numbered();
+    ws.calcCurrent = true;
+    const CellRect r{2, 3, 5, 6};
+    const std::string text = copyText(ws, r);
+    clearCells(ws, r);
+    EXPECT_EQ(ws.cell(2, 3), "");
+    EXPECT_EQ(ws.cell(5, 6), "");
+    EXPECT_EQ(ws.cell(6, 6), "6.6");
+    EXPECT_TRUE(ws.calcCurrent);  // cut changes no flag
+    ASSERT_TRUE(pasteText(ws, 2, 3, text));
+    EXPECT_EQ(copyText(ws, r), text);
+    EXPECT_FALSE(ws.calcCurrent);
+    EXPECT_FALSE(ws.worksheetSaved);
+}
+
+TEST(ClipboardPaste, Placement)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        int left, top;
+        std::vector<std::tuple<int, int, std::string>> cells;  // col, row, text after the paste
+    } cases[] = {
+        {"block at row 10", "a\tb\tc\td\te\r\nf\tg\th\ti\tj\r\nk\tl\tm\tn\to\r\n", 1, 10,
+         {{1, 10, "a"}, {5, 10, "e"}, {1, 12, "k"}, {5, 12, "o"}, {6, 10, ""}, {1, 13, ""}}},
+        {"doubled tab", "10\t\t20\r\n", 1, 1, {{1, 1, "10"}, {2, 1, "20"}, {3, 1, ""}}},
+        {"no CR: tabs and line feeds in one text without CR are lines at LF", "1\t2\n3\t4\n", 3, 2,
+         {{3, 2, "1"}, {4, 2, "2"}, {3, 3, "3"}, {4, 3, "4"}}},
+        {"no line end at all: one row", "x\ty\tz", 14, 1, {{14, 1, "x"}, {16, 1, "z"}}},
+        {"last line without CR LF", "a\r\nb", 1, 1, {{1, 1, "a"}, {1, 2, "b"}}},
+        {"lone CR ends a line and keeps the next character", "a\rb\r", 1, 1, {{1, 1, "a"}, {1, 2, "b"}}},
+        {"LF inside a CR line separates fields", "a\nb\r\n", 1, 1, {{1, 1, "a"}, {2, 1, "b"}}},
+        {"blanks are kept", " 12 \r\n", 4, 1, {{4, 1, " 12 "}}},
+        {"leading and trailing tabs make no field", "\t\ta\t\r\n", 2, 1, {{2, 1, "a"}, {3, 1, ""}}},
+        {"an empty line keeps its row", "a\r\n\r\nb\r\n", 1, 1, {{1, 1, "a"}, {1, 2, ""}, {1, 3, "b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Worksheet ws;
+        ASSERT_TRUE(pasteText(ws, c.left, c.top, c.text));
+        for (const auto& [col, row, text] : c.cells) EXPECT_EQ(ws.cell(col, row), text) << col << "," << row;
+    }
+}
+
+TEST(ClipboardPaste, DropsWhatFallsOutsideTheWorksheet)
+{
+    Worksheet ws;
+    std::string twenty;
+    for (int i = 1; i <= 20; ++i) twenty += "f" + std::to_string(i) + (i < 20 ? "\t" : "\r\n");
+    pasteText(ws, 5, 1, twenty);
+    EXPECT_EQ(ws.cell(5, 1), "f1");
+    EXPECT_EQ(ws.cell(16, 1), "f12");
+    EXPECT_EQ(ws.cell(4, 1), "");
+
+    std::string ten;
+    for (int i = 1; i <= 10; ++i) ten += "L" + std::to_string(i) + "\r\n";
+    pasteText(ws, 1, 95, ten);
+    EXPECT_EQ(ws.cell(1, 95), "L1");
+    EXPECT_EQ(ws.cell(1, 100), "L6");
+
+    std::string hundred;
+    for (int i = 1; i <= 100; ++i) hundred += std::to_string(i) + "\r\n";
+    Worksheet full;
+    pasteText(full, 1, 1, hundred);
+    EXPECT_EQ(full.cell(1, 1), "1");
+    EXPECT_EQ(full.cell(1, 100), "100");
+}
+
+TEST(ClipboardPaste, EmptyTextChangesNothing)
+{
+    Worksheet ws;
+    ws.calcCurrent = true;
+    EXPECT_FALSE(pasteText(ws, 1, 1, ""));
+    EXPECT_TRUE(ws.calcCurrent);
+    EXPECT_TRUE(ws.worksheetSaved);
+}
+
+TEST(ClipboardPaste, UntouchedCellsOfTheRowKeepTheirTexts)
+{
+    Worksheet ws;
+    for (int c = 1; c <= 6; ++c) ws.setCell(c, 4, "old");
+    pasteText(ws, 2, 4, "a\tb\tc\r\n");
+    EXPECT_EQ(ws.cell(1, 4), "old");
+    EXPECT_EQ(ws.cell(4, 4), "c");
+    EXPECT_EQ(ws.cell(5, 4), "old");
+}
+
+}  // namespace
+}  // namespace korvane::worksheet
