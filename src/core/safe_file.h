@@ -9,13 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "sink.h"
+
 namespace korvane {
 
-class SafeFile {
+class SafeFile : public ByteSink {
 public:
     SafeFile() = default;
     explicit SafeFile(const std::string& targetPath) { open(targetPath); }
-    ~SafeFile();  // a file that was not committed is removed, the target untouched
+    ~SafeFile() override;  // a file that was not committed is removed, the target untouched
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
 
@@ -24,7 +26,7 @@ public:
     bool isOpen() const { return file_ != nullptr; }
 
     // Buffered writes; a failure is remembered and reported by commit().
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) override;
     void write(const char* bytes, size_t n);
     void put(char c);
 

@@ -228,6 +228,28 @@ ClockScan scanClock(std::string_view s)
     return scan;
 }
 
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string withExtension(const std::string& path, std::string_view ext)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot >= nameStart && equalsNoCase(std::string_view(path).substr(dot), ext))
+        return path;
+    return path + std::string(ext);
+}
+
 std::string_view trimBlanksAndControls(std::string_view s)
 {
     size_t b = 0, e = s.size();

@@ -49,6 +49,13 @@ struct ClockScan {
 };
 ClockScan scanClock(std::string_view s);
 
+// path, with ext (".txt", ".kml") appended unless its file name already ends in ext, compared
+// without regard to ASCII letter case: plan -> plan.txt, plan.TXT stays, plan.csv -> plan.csv.txt.
+std::string withExtension(const std::string& path, std::string_view ext);
+
+// Equality without regard to ASCII letter case.
+bool equalsNoCase(std::string_view a, std::string_view b);
+
 // Removes bytes up to and including the blank (control characters and blanks) from both ends.
 std::string_view trimBlanksAndControls(std::string_view s);
 

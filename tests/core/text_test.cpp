@@ -35,7 +35,9 @@ TEST(ParseFloat, AcceptsThePlatformFormAndNothingElse)
         SCOPED_TRACE(c.text);
         const auto v = parseFloat(c.text);
         ASSERT_EQ(v.has_value(), c.ok);
-        if (c.ok) EXPECT_DOUBLE_EQ(*v, c.value);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value);
+        }
     }
 }
 
@@ -126,7 +128,9 @@ TEST(ScanClock, ReadsLikePercentDPercentCPercentD)
         const ClockScan s = scanClock(c.text);
         EXPECT_EQ(s.hours, c.hours);
         EXPECT_EQ(s.separatorRead, c.sepRead);
-        if (c.sepRead) EXPECT_EQ(s.separator, c.sep);
+        if (c.sepRead) {
+            EXPECT_EQ(s.separator, c.sep);
+        }
         EXPECT_EQ(s.minutes, c.minutes);
     }
 }

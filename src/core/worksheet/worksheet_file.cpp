@@ -101,18 +101,6 @@ bool loadWorksheetFile(const std::string& path, Worksheet& ws)
     return true;
 }
 
-std::string withTxtExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && dot >= nameStart) {
-        std::string ext = path.substr(dot);
-        for (char& c : ext)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (ext == ".txt") return path;
-    }
-    return path + ".txt";
-}
+std::string withTxtExtension(const std::string& path) { return text::withExtension(path, ".txt"); }
 
 }  // namespace korvane::worksheet

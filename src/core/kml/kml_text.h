@@ -1,0 +1,27 @@
+#pragma once
+// Texts shared by the KML writers: colours, the namespace, escaping of outside texts.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvane::kml {
+
+// The Google KML 2.2 namespace (Google Earth's own, not the OGC one).
+inline constexpr const char* googleKmlNamespace = "http://earth.google.com/kml/2.2";
+
+// Colours are held as Windows colour values 0x00BBGGRR (red in the low byte).
+// "B2" + "%06X": the KML colour aabbggrr with alpha 0xB2. Red (255) gives "B20000FF".
+std::string KmlColorText(uint32_t colour);
+// RRGGBB for HTML. Red (255) gives "FF0000".
+std::string HtmlColorText(uint32_t colour);
+// From RRGGBB (HTML order) to a Windows colour value; false when text is not 6 hex digits.
+bool colourFromHtml(std::string_view text, uint32_t& colour);
+
+// A text that stands in element content: "&", "<" and ">" become entities; every other byte
+// is written as it is.
+std::string escapeText(std::string_view text);
+// A text inside <![CDATA[ ... ]]>: a "]]>" in it is split over two sections.
+std::string escapeCdata(std::string_view text);
+
+}  // namespace korvane::kml

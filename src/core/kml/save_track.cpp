@@ -1,0 +1,33 @@
+#include "kml/save_track.h"
+
+#include "kml/collection_file.h"
+#include "safe_file.h"
+#include "sink.h"
+
+namespace korvane::kml {
+
+const char* const notCurrentCaption = "Warning -- updating the KML file ... ";
+const char* const notCurrentText =
+    "Changes to the worksheet were detected. First, you need to press the\n"
+    "\"Calculate...\" button to update the \"Times & distances\" values.\n";
+
+SaveOutcome saveTrack(const worksheet::Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
+                      const std::string& kmlFileName, bool keepPrevious, UserPrompt& prompt)
+{
+    if (!UpdateCollectionFile(options.appDir, kmlFileName, keepPrevious, prompt)) return SaveOutcome::CollectionFailed;
+    SafeFile file;
+    bool ok = file.open(kmlFileName);
+    if (ok) {
+        CrlfSink out(file);
+        WriteTrackDocument(out, ws, options, circles, prompt);
+        ok = file.commit();
+    }
+    if (!ok) {
+        prompt.show(MessageKind::Error, "Open File Error...",
+                    "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
+        return SaveOutcome::TrackFailed;
+    }
+    return SaveOutcome::Written;
+}
+
+}  // namespace korvane::kml

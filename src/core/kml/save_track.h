@@ -1,0 +1,26 @@
+#pragma once
+// Save as KML and QuickUpdate, past the file choice: the collection file, then the track
+// document, each written safely.
+
+#include <string>
+
+#include "kml/track_document.h"
+#include "prompt.h"
+#include "worksheet/worksheet.h"
+
+namespace korvane::kml {
+
+enum class SaveOutcome {
+    Written,           // both files written
+    CollectionFailed,  // the collection file could not be written (message shown); nothing else done
+    TrackFailed,       // the track document could not be written (message shown); the old one is whole
+};
+
+SaveOutcome saveTrack(const worksheet::Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
+                      const std::string& kmlFileName, bool keepPrevious, UserPrompt& prompt);
+
+// The warning of the export and the profile plot while the results are not current.
+extern const char* const notCurrentCaption;
+extern const char* const notCurrentText;
+
+}  // namespace korvane::kml

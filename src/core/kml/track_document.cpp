@@ -1,0 +1,152 @@
+#include "kml/track_document.h"
+
+#include <cmath>
+
+#include "calc/notation.h"
+#include "kml/kml_text.h"
+#include "text.h"
+
+namespace korvane::kml {
+
+using namespace worksheet;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// A latitude or longitude as KML needs it: decimal degrees.
+std::string coordinate(const Worksheet& ws, int col, int row)
+{
+    const std::string& cell = ws.cell(col, row);
+    if (!ws.degMinNotation) return cell;
+    return text::format("%.3f", static_cast<double>(calc::FromDegMinText(cell, '_')));
+}
+
+bool isWholeNumber(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSettings& circles, UserPrompt& prompt)
+{
+    for (int r = 0; r < 8; ++r) {
+        const int g = circles.circleWP[r];
+        if (g <= 0) continue;
+        if (g > ws.nWP) {
+            prompt.show(MessageKind::Plain, "Korvane",
+                        text::format("Warning - WayPoint #%d is empty: Can't draw a circle around WP# %d", g, g));
+            continue;
+        }
+        const std::string_view radius = text::trimBlanksAndControls(circles.radius[r]);
+        if (radius.empty()) continue;
+        if (!isWholeNumber(radius) || radius.size() > 9) {
+            prompt.show(MessageKind::Warning, "Korvane",
+                        text::format("Warning - Range circle row %d: the radius \"%s\" is not a whole number "
+                                     "of miles; no circle is drawn around WP# %d",
+                                     r + 1, std::string(radius).c_str(), g));
+            continue;
+        }
+        const double miles = std::stod(std::string(radius));
+        const double phi1 = ws.wpLat[g - 1] * pi / 180, lambda1 = ws.wpLon[g - 1] * pi / 180;
+
+        out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
+        out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
+        out.write("\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n");
+        const double delta = miles * 1609.34 / 6378137;
+        for (int j = 0; j <= 360; ++j) {
+            const double theta = j * pi / 180;
+            const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+            const double dLambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                              std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+            double wrapped = std::fmod(lambda1 + dLambda + pi, 2 * pi);
+            if (wrapped < 0) wrapped += 2 * pi;
+            const double lambda2 = wrapped - pi;
+            out.write(text::format("%g,%g,0\n", lambda2 * 180 / pi, phi2 * 180 / pi));
+        }
+        out.write("</coordinates>\n</LineString>\n</Placemark>\n");
+    }
+}
+
+void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& options,
+                        const RangeCircleSettings& circles, UserPrompt& prompt)
+{
+    const int n = ws.nWP < 0 ? 0 : (ws.nWP > waypointRows ? waypointRows : ws.nWP);
+    auto lon = [&](int k) { return escapeText(coordinate(ws, colLon, k)); };
+    auto lat = [&](int k) { return escapeText(coordinate(ws, colLat, k)); };
+    auto alt = [&](int k) { return escapeText(ws.cell(colAltitude, k)); };
+    const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
+
+    out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace + "\">\n");
+    out.write("  <Folder>\n");
+    out.write("    <name>Flight Legs</name>\n");
+    out.write("    <visibility>1</visibility>\n");
+    out.write("    <open>0</open>\n");
+    out.write("    <Placemark>\n");
+    out.write("      <name>Flight Tracks</name>\n");
+    out.write("      <visibility>1</visibility>\n");
+    out.write("      <Style>\n");
+    out.write("        <LineStyle>\n");
+    out.write(colourLine);
+    out.write("          <width>4</width>\n");
+    out.write("        </LineStyle>\n");
+    out.write("        <PolyStyle>\n");
+    out.write(colourLine);
+    out.write("          <fill>1</fill>\n");
+    out.write("        </PolyStyle>\n");
+    out.write("      </Style>\n");
+    out.write("      <LineString>\n");
+    if (options.useAltitude) {
+        out.write("        <altitudeMode>relativeToGround</altitudeMode>\n");
+        out.write("        <extrude>1</extrude>\n");
+    } else {
+        out.write("        <altitudeMode>clampedToGround</altitudeMode>\n");
+        out.write("        <extrude>0</extrude>\n");
+    }
+    out.write("        <tessellate>1</tessellate>\n");
+    out.write("<coordinates>\n");
+    for (int k = 1; k <= n; ++k) out.write(lon(k) + "," + lat(k) + "," + alt(k) + "\n");
+    out.write("</coordinates>\n");
+    out.write("      </LineString>\n");
+    out.write("    </Placemark>\n");
+    out.write("<Style id=\"id0\"> <BalloonStyle><text><![CDATA[ <b><font color=\"#" + HtmlColorText(options.trackColor) +
+              "\" size=\"+2\">$[name]</font></b><br/><br/>$[description]<br/>]]></text> </BalloonStyle></Style>\n");
+
+    for (int k = 1; k <= n; ++k) {
+        out.write("<Placemark>\n");
+        if (options.showLabels) out.write(text::format("<name>WP #%d</name>\n", k));
+        const std::string rawLon = coordinate(ws, colLon, k), rawLat = coordinate(ws, colLat, k);
+        std::string description = "Longitude = " + rawLon + "<br>Latitude = " + rawLat + "<br>Altitude = " +
+                                  ws.cell(colAltitude, k);
+        if (k >= 2)
+            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + ws.cell(colLegT, k) +
+                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + ws.cell(colCumLegT, k);
+        out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
+        out.write("<styleUrl>#id0</styleUrl>\n");
+        out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
+        out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
+        out.write("</IconStyle>\n</Style>\n");
+        out.write("<Point>\n<coordinates>" + lon(k) + "," + lat(k) + ",0</coordinates>\n</Point>\n");
+        out.write("</Placemark>\n");
+    }
+
+    WriteRangeCircles(out, ws, circles, prompt);
+
+    out.write("    <LookAt>\n");
+    out.write("      <longitude>" + lon(1) + "</longitude>\n");
+    out.write("      <latitude>" + lat(1) + "</latitude>\n");
+    out.write("      <range>6473402</range>\n");
+    out.write("      <tilt>0</tilt>\n");
+    out.write("      <heading>0</heading>\n");
+    out.write("    </LookAt>\n");
+    out.write("  </Folder>\n");
+    out.write("  </kml>\n");
+}
+
+std::string withKmlExtension(const std::string& path) { return text::withExtension(path, ".kml"); }
+
+}  // namespace korvane::kml

@@ -1,0 +1,45 @@
+#pragma once
+// The flight-track document for Google Earth: the track line through the waypoints, one icon
+// placemark per waypoint, the range circles, and a camera view on the first waypoint.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "prompt.h"
+#include "sink.h"
+#include "worksheet/worksheet.h"
+
+namespace korvane::kml {
+
+// Up to eight circles around waypoints, kept for the whole run.
+struct RangeCircleSettings {
+    std::array<int, 8> circleWP{-1, -1, -1, -1, -1, -1, -1, -1};  // -1 none chosen, 0 "None", k waypoint k
+    std::array<uint32_t, 8> circleColors{0x0000FF, 0xFF0000, 0x00FF00, 0xFF00FF,
+                                         0x800080, 0xFFFF00, 0xFFFFFF, 0x008000};
+    std::array<std::string, 8> radius;  // statute miles, as typed (blanks allowed around)
+};
+
+struct TrackOptions {
+    uint32_t trackColor = 255;       // Windows colour value 0x00BBGGRR
+    bool showLabels = false;         // "Show WP Label"
+    std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
+    bool useAltitude = false;        // "Use Altitude in GoogleEarth"
+    std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
+};
+
+// Writes the document (lines end in "\n"; wrap the sink in a CrlfSink for the file).
+// Latitude and longitude cells are written as they stand, unless the worksheet shows the
+// degrees-minutes notation: then as the decimal degrees the notation toggle would show.
+void WriteTrackDocument(ByteSink& out, const worksheet::Worksheet& ws, const TrackOptions& options,
+                        const RangeCircleSettings& circles, UserPrompt& prompt);
+
+// The range-circle placemarks: one per row with a waypoint 1..nWP and a radius. A waypoint
+// beyond nWP or a radius that is not a whole number is reported and skipped.
+void WriteRangeCircles(ByteSink& out, const worksheet::Worksheet& ws, const RangeCircleSettings& circles,
+                       UserPrompt& prompt);
+
+// The ".kml" rule of Save as KML: appended unless the file name ends in ".kml" in any case.
+std::string withKmlExtension(const std::string& path);
+
+}  // namespace korvane::kml

@@ -1,0 +1,238 @@
+#include "kml/track_document.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/test_support.h"
+#include "kml/kml_text.h"
+#include "kml_check.h"
+
+namespace korvane::kml {
+namespace {
+
+using namespace worksheet;
+using korvane::testing::RecordingPrompt;
+
+std::string golden(const char* name)
+{
+    std::ifstream in(std::string(KORVANE_TEST_DATA) + "/kml/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Row {
+    std::string lat, lon, alt, legT, cumT;
+    double latValue, lonValue;
+};
+
+Worksheet calculatedSheet(const std::vector<Row>& rows)
+{
+    Worksheet ws;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        ws.setCell(colLat, r, rows[i].lat);
+        ws.setCell(colLon, r, rows[i].lon);
+        ws.setCell(colAltitude, r, rows[i].alt);
+        ws.setCell(colLegT, r, rows[i].legT);
+        ws.setCell(colCumLegT, r, rows[i].cumT);
+        ws.wpLat[i] = rows[i].latValue;
+        ws.wpLon[i] = rows[i].lonValue;
+    }
+    ws.nWP = static_cast<int>(rows.size());
+    return ws;
+}
+
+std::string document(const Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
+                     RecordingPrompt& prompt)
+{
+    StringSink text;
+    CrlfSink out(text);
+    WriteTrackDocument(out, ws, options, circles, prompt);
+    return text.data;
+}
+
+const std::vector<Row> fiveRows = {{"37.5", "-76.5", "300", "00:00", "00:00", 37.5, -76.5},
+                                   {"38", "-75", "6000", "00:25", "00:25", 38, -75},
+                                   {"39.2", "-74.1", "9000", "00:18", "00:43", 39.2, -74.1},
+                                   {"38.6", "-73.2", "9000", "00:41", "01:23", 38.6, -73.2},
+                                   {"37.5", "-76.5", "100", "00:31", "01:53", 37.5, -76.5}};
+
+TrackOptions appOptions()
+{
+    TrackOptions o;
+    o.appDir = "/home/pilot/korvane";
+    return o;
+}
+
+TEST(ColourTexts, WindowsValuesToKmlAndHtml)
+{
+    const struct {
+        uint32_t colour;
+        const char* kml;
+        const char* html;
+    } cases[] = {{255, "B20000FF", "FF0000"}, {0xFF0000, "B2FF0000", "0000FF"},
+                 {0x00FF00, "B200FF00", "00FF00"}, {0x0080FF, "B20080FF", "FF8000"}, {0, "B2000000", "000000"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KmlColorText(c.colour), c.kml);
+        EXPECT_EQ(HtmlColorText(c.colour), c.html);
+        uint32_t back = 1;
+        ASSERT_TRUE(colourFromHtml(c.html, back));
+        EXPECT_EQ(back, c.colour);
+    }
+    uint32_t unused;
+    EXPECT_FALSE(colourFromHtml("12345", unused));
+    EXPECT_FALSE(colourFromHtml("GG0000", unused));
+}
+
+TEST(TrackDocument, MatchesTheGoldenDocuments)
+{
+    RecordingPrompt prompt;
+    const RangeCircleSettings none;
+
+    EXPECT_EQ(document(calculatedSheet({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
+              golden("one_waypoint.kml"));
+    EXPECT_EQ(document(Worksheet(), appOptions(), none, prompt), golden("no_waypoint.kml"));
+
+    TrackOptions options = appOptions();
+    options.trackColor = 0x00FF00;
+    options.showLabels = true;
+    options.iconScale = "0.4";
+    RangeCircleSettings circles;
+    circles.circleWP[0] = 2;
+    circles.radius[0] = "  25 ";
+    circles.circleWP[1] = 2;
+    circles.radius[1] = "100";
+    circles.circleWP[2] = 0;      // "None"
+    circles.radius[2] = "50";
+    circles.circleWP[3] = 3;      // no radius: skipped without a word
+    circles.radius[3] = "     ";
+    EXPECT_EQ(document(calculatedSheet(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST(TrackDocument, EveryDocumentParsesAsKml)
+{
+    RecordingPrompt prompt;
+    RangeCircleSettings circles;
+    circles.circleWP[0] = 1;
+    circles.radius[0] = "10";
+    for (const std::string& doc : {document(calculatedSheet(fiveRows), appOptions(), circles, prompt),
+                                   document(Worksheet(), appOptions(), circles, prompt)}) {
+        const auto parsed = testing::parseKml(doc);
+        ASSERT_TRUE(parsed) << parsed.errors;
+        ASSERT_TRUE(testing::topFolder(parsed));
+    }
+    const auto parsed = testing::parseKml(document(calculatedSheet(fiveRows), appOptions(), circles, prompt));
+    const kmldom::FolderPtr folder = testing::topFolder(parsed);
+    ASSERT_EQ(folder->get_feature_array_size(), size_t(1 + 5 + 1));  // track, waypoints, circle
+    EXPECT_EQ(folder->get_feature_array_at(0)->get_name(), "Flight Tracks");
+    EXPECT_EQ(folder->get_feature_array_at(6)->get_name(), "RangeCircle_WP1");
+    const auto track = kmldom::AsLineString(kmldom::AsPlacemark(folder->get_feature_array_at(0))->get_geometry());
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->get_coordinates()->get_coordinates_array_size(), size_t(5));
+    EXPECT_DOUBLE_EQ(track->get_coordinates()->get_coordinates_array_at(1).get_latitude(), 38);
+}
+
+TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
+{
+    RecordingPrompt prompt;
+    Worksheet ws = calculatedSheet({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
+                                    {"38", "-75", "0", "]]>", "00:25", 38, -75}});
+    TrackOptions options = appOptions();
+    options.appDir = "/home/R&D/korvane";
+    const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
+    EXPECT_NE(doc.find("-76.5,37.5,1&lt;2\r\n"), std::string::npos);
+    EXPECT_NE(doc.find("<href>/home/R&amp;D/korvane/img/1.gif</href>"), std::string::npos);
+    EXPECT_NE(doc.find("Altitude = 1<2]]></description>"), std::string::npos);  // inside CDATA: as typed
+    EXPECT_EQ(doc.find("= ]]><br>"), std::string::npos);
+    const auto parsed = testing::parseKml(doc);
+    ASSERT_TRUE(parsed) << parsed.errors;
+    const auto second = kmldom::AsPlacemark(testing::topFolder(parsed)->get_feature_array_at(2));
+    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]><br>"), std::string::npos);
+}
+
+TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
+{
+    RecordingPrompt prompt;
+    Worksheet ws = calculatedSheet({{"+37_30.0", "-76_30.0", "0", "00:00", "00:00", 37.5, -76.5}});
+    ws.degMinNotation = true;
+    const std::string doc = document(ws, appOptions(), RangeCircleSettings(), prompt);
+    EXPECT_NE(doc.find("<coordinates>\r\n-76.500,37.500,0\r\n"), std::string::npos);
+    EXPECT_NE(doc.find("<longitude>-76.500</longitude>"), std::string::npos);
+    EXPECT_NE(doc.find("Longitude = -76.500<br>Latitude = 37.500"), std::string::npos);
+}
+
+std::vector<std::string> circlePoints(double lat, double lon, const std::string& miles)
+{
+    Worksheet ws = calculatedSheet({{"x", "y", "0", "", "", lat, lon}});
+    RangeCircleSettings circles;
+    circles.circleWP[0] = 1;
+    circles.radius[0] = miles;
+    RecordingPrompt prompt;
+    StringSink out;
+    WriteRangeCircles(out, ws, circles, prompt);
+    std::vector<std::string> points;
+    std::istringstream in(out.data);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == "</coordinates>") inside = false;
+        if (inside) points.push_back(line);
+        if (line == "<coordinates>") inside = true;
+    }
+    return points;
+}
+
+TEST(RangeCircles, WorkedExampleAndTheAntimeridian)
+{
+    const auto p = circlePoints(37, -76, "100");
+    ASSERT_EQ(p.size(), 361u);
+    EXPECT_EQ(p[0], "-76,38.4457,0");
+    EXPECT_EQ(p[45], "-74.7025,38.0152,0");
+    EXPECT_EQ(p[90], "-74.19,36.9863,0");
+    EXPECT_EQ(p[180], "-76,35.5543,0");
+    EXPECT_EQ(p[270], "-77.81,36.9863,0");
+    EXPECT_EQ(p[360], p[0]);
+
+    const auto east = circlePoints(0, -179.5, "100");
+    EXPECT_EQ(east[270].substr(0, 8), "179.054,");
+    EXPECT_EQ(east[90].substr(0, 9), "-178.054,");
+
+    const auto zero = circlePoints(10, 20, "0");
+    for (const auto& point : zero) EXPECT_EQ(point, "20,10,0");
+    EXPECT_EQ(circlePoints(10, 20, "99999").size(), 361u);
+}
+
+TEST(RangeCircles, RowsThatCannotBeDrawnAreSkipped)
+{
+    Worksheet ws = calculatedSheet(fiveRows);
+    RangeCircleSettings circles;
+    circles.circleWP = {9, 2, 3, -1, 0, 1, -1, -1};
+    circles.radius = {"10", "1 2", "", "10", "10", "5", "", ""};
+    RecordingPrompt prompt;
+    StringSink out;
+    WriteRangeCircles(out, ws, circles, prompt);
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages[0].text, "Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9");
+    EXPECT_EQ(prompt.messages[0].kind, MessageKind::Plain);
+    EXPECT_EQ(prompt.messages[0].caption, "Korvane");
+    EXPECT_NE(prompt.messages[1].text.find("row 2"), std::string::npos);
+    EXPECT_NE(prompt.messages[1].text.find("\"1 2\""), std::string::npos);
+    // Only row 5 (waypoint 1, 5 miles) is drawn; its colour is the row's default, cyan.
+    EXPECT_EQ(out.data.find("RangeCircle_WP1"), out.data.rfind("RangeCircle_WP"));
+    EXPECT_NE(out.data.find("<geomColor>B2FFFF00</geomColor>"), std::string::npos);
+}
+
+TEST(TrackDocument, KmlExtensionRule)
+{
+    EXPECT_EQ(withKmlExtension("/t/flight"), "/t/flight.kml");
+    EXPECT_EQ(withKmlExtension("/t/Track.KML"), "/t/Track.KML");
+    EXPECT_EQ(withKmlExtension("/t/track.txt"), "/t/track.txt.kml");
+    EXPECT_EQ(withKmlExtension("/t.d/track"), "/t.d/track.kml");
+}
+
+}  // namespace
+}  // namespace korvane::kml
