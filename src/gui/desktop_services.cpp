@@ -1,5 +1,6 @@
 #include "desktop_services.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -32,6 +33,13 @@ bool QtDialogs::setUpPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
+{
+    const QColor picked = QColorDialog::getColor(initial, nullptr);
+    if (!picked.isValid()) return std::nullopt;
+    return picked;
 }
 
 void QtDesktop::open(const QString& fileOrUrl)

@@ -2,6 +2,7 @@
 // What the main window needs from the desktop besides its own widgets: file and text dialogs
 // and the shell. The program uses the Qt implementations; tests put in scripted ones.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,8 @@ public:
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
     // The print dialog: false on Cancel; otherwise the printer is set up as the user chose.
     virtual bool setUpPrinter(QPrinter& printer) = 0;
+    // The colour dialog, opened on initial; nullopt on Cancel.
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
 };
 
 class Desktop {
@@ -38,6 +41,7 @@ public:
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString openFileName(const QString& title, const QString& filter) override;
     bool setUpPrinter(QPrinter& printer) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
 };
 
 class QtDesktop : public Desktop {

@@ -24,6 +24,9 @@
 #include <stdexcept>
 
 #include "app_texts.h"
+#include "kml/collection_file.h"
+#include "kml/save_track.h"
+#include "range_circle_panel.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
 #include "plot/plot_view.h"
@@ -96,9 +99,12 @@ TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
 
     pSplash = buildAboutPanel(central);
     pSat = buildShellPanel(central, "pSat", "Create Satellite Overpass KML Files", "btnSatClose");
-    PanelDrawCircle = buildShellPanel(central, "PanelDrawCircle", "Range Circles", "btnXCircleDraw");
+    PanelDrawCircle = new RangeCirclePanel(central, [this] { return pickColour(); });
+    PanelDrawCircle->move(360, 60);
     btnSatClose = pSat->findChild<QPushButton*>("btnSatClose");
-    btnXCircleDraw = PanelDrawCircle->findChild<QPushButton*>("btnXCircleDraw");
+    btnXCircleDraw = PanelDrawCircle->closeButton();
+    connect(btnXCircleDraw, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
+    connect(PanelDrawCircle->doneButton(), &QPushButton::clicked, this, &TForm1::AddToKMLDrawClick);
     connect(gCORD, &WorksheetView::ellipsisClicked, this, &TForm1::EditCellEditor2ElipsisClick);
 
     SplashVer->setText(SplashVer->text() + texts::versionSuffix);
@@ -192,6 +198,7 @@ void TForm1::buildMenus()
     connect(mSatFileCreate, &QAction::triggered, this, &TForm1::btnShowHideClick);
     connect(mContent, &QAction::triggered, this, &TForm1::btnShowHideClick);
     connect(mAbout, &QAction::triggered, this, &TForm1::btnShowHideClick);
+    connect(AddToKMLDraw, &QAction::triggered, this, &TForm1::AddToKMLDrawClick);
 }
 
 QWidget* TForm1::buildButtonBar()
@@ -286,6 +293,9 @@ QWidget* TForm1::buildButtonBar()
     Timer1->start();
 
     connect(btnCAL, &QPushButton::clicked, this, &TForm1::btnCALClick);
+    connect(btnSaveKML, &QPushButton::clicked, this, &TForm1::btnSaveKMLClick);
+    connect(btnUpdateKML, &QPushButton::clicked, this, &TForm1::btnSaveKMLClick);
+    connect(btnRunGE, &QPushButton::clicked, this, &TForm1::btnRunGEClick);
     connect(pnlColorTrack, &ClickLabel::clicked, this, &TForm1::btnAnyClick);
     connect(cbAlt, &QCheckBox::clicked, this, &TForm1::btnAnyClick);
     connect(Timer1, &QTimer::timeout, this, &TForm1::btnAnyClick);
@@ -615,9 +625,92 @@ void TForm1::btnAboutClick()
     }
 }
 
+namespace {
+
+const char* const quickUpdateReady = "Quick Update KML File -> Google Earth";
+const char* const updateComplete = "Update Complete";
+
+}  // namespace
+
+std::optional<uint32_t> TForm1::pickColour()
+{
+    const std::optional<QColor> picked = services_.dialogs->chooseColor(colorDialogColour_);
+    if (!picked) return std::nullopt;
+    colorDialogColour_ = *picked;
+    return static_cast<uint32_t>(picked->red() | picked->green() << 8 | picked->blue() << 16);
+}
+
 void TForm1::btnAnyClick()
 {
-    // The track colour and the QuickUpdate caption come with the Google Earth export.
+    if (sender() == pnlColorTrack) {
+        if (const std::optional<uint32_t> picked = pickColour()) {
+            trackColor = *picked;
+            const QString rgb = QColor(trackColor & 0xFF, trackColor >> 8 & 0xFF, trackColor >> 16 & 0xFF).name();
+            pnlColorTrack->setStyleSheet("QLabel { background: " + rgb + "; }");
+            LabelTrkColor->setStyleSheet("QLabel { color: " + rgb + "; }");
+        }
+        return;
+    }
+    // A timer tick (or the hidden altitude box): the caption after a QuickUpdate returns.
+    if (btnUpdateKML->text() == updateComplete) {
+        btnUpdateKML->setText(quickUpdateReady);
+        btnUpdateKML->setStyleSheet("QPushButton { color: black; }");
+    }
+}
+
+void TForm1::btnSaveKMLClick()
+{
+    QObject* s = sender();
+    if (!ws_.calcCurrent) {
+        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        return;
+    }
+    if (s != btnUpdateKML) {
+        const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
+        if (chosen.isEmpty()) return;
+        kmlFileName = chosen;
+        btnUpdateKML->setEnabled(true);
+        kmlFileName = QString::fromStdString(kml::withKmlExtension(toStd(kmlFileName)));
+    }
+    guarded([&] {
+        kml::TrackOptions options;
+        options.trackColor = trackColor;
+        options.showLabels = cbWPName->isChecked();
+        options.iconScale = toStd(cbIconSz->currentText());
+        options.useAltitude = cbAlt->isChecked();
+        options.appDir = toStd(appDir_);
+        const kml::SaveOutcome outcome = kml::saveTrack(ws_, options, PanelDrawCircle->settings(), toStd(kmlFileName),
+                                                        cbKeepPreviousTrack->isChecked(), *services_.prompt);
+        if (outcome != kml::SaveOutcome::Written) return;
+        ShowStatusFileName(0, kmlFileName);
+        if (s == btnUpdateKML) {
+            btnUpdateKML->setText(updateComplete);
+            btnUpdateKML->setStyleSheet("QPushButton { color: blue; }");
+        }
+        if (kmlFileName != prevKmlFileName) {
+            prevKmlFileName = kmlFileName;
+            services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
+            btnRunGE->hide();
+        } else {
+            btnRunGE->show();
+        }
+    });
+}
+
+void TForm1::btnRunGEClick()
+{
+    services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
+}
+
+void TForm1::AddToKMLDrawClick()
+{
+    PanelDrawCircle->prepareLists(ws_.nWP);
+    if (sender() == PanelDrawCircle->doneButton()) {
+        PanelDrawCircle->hide();
+    } else {
+        PanelDrawCircle->show();
+        PanelDrawCircle->raise();
+    }
 }
 
 bool TForm1::FormCloseQuery()

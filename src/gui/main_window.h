@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "calc/calculate.h"
 #include "prompt.h"
@@ -29,6 +30,7 @@ namespace korvane::gui {
 class WorksheetModel;
 class WorksheetView;
 class ClickLabel;
+class RangeCirclePanel;
 
 struct Services {
     UserPrompt* prompt;
@@ -68,6 +70,9 @@ public slots:
     void btnShowHideClick();
     void btnAboutClick();
     void btnAnyClick();
+    void btnSaveKMLClick();
+    void btnRunGEClick();
+    void AddToKMLDrawClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,7 +117,13 @@ private:
     QComboBox* cbIconSz;
     QTimer* Timer1;
 
-    QFrame *pSat, *pSplash, *PanelDrawCircle;
+    // The colour dialog opens on the colour last picked in it, by any panel.
+    std::optional<uint32_t> pickColour();
+    uint32_t trackColor = 255;           // Windows colour value 0x00BBGGRR
+    QColor colorDialogColour_{255, 128, 0};
+
+    QFrame *pSat, *pSplash;
+    RangeCirclePanel* PanelDrawCircle;
     QPushButton *btnCloseAbout, *btnSatClose, *btnXCircleDraw;
     ClickLabel *imgPemraAbout, *urlTXTAbout, *emailTXTAbout;
     QLabel* SplashVer;

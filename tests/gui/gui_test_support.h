@@ -50,6 +50,16 @@ public:
         printer.setOutputFileName(printTo);
         return true;
     }
+    std::optional<QColor> chooseColor(const QColor& initial) override
+    {
+        colourDialogOpenedOn.push_back(initial);
+        if (colours.empty()) return std::nullopt;
+        auto c = colours.front();
+        colours.pop_front();
+        return c;
+    }
+    std::deque<std::optional<QColor>> colours;  // nullopt = Cancel
+    std::vector<QColor> colourDialogOpenedOn;
     QString printTo;  // "" = Cancel
     int printDialogs = 0;
     QString takePath()
