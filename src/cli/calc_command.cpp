@@ -21,6 +21,21 @@ void calcUsage()
 
 }  // namespace
 
+int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt)
+{
+    if (!worksheet::loadWorksheetFile(path, ws)) {
+        prompt.show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\nFile: " + path);
+        return exitUsage;
+    }
+    calc::ProfileTimeline timeline;
+    try {
+        return calc::Calculate(ws, timeline, prompt).validated ? exitOk : exitRejected;
+    } catch (const std::exception& e) {
+        prompt.show(MessageKind::Error, applicationTitle, e.what());
+        return exitRejected;
+    }
+}
+
 int runCalc(const std::vector<std::string>& args)
 {
     std::string input, output;
@@ -55,21 +70,8 @@ int runCalc(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    if (!worksheet::loadWorksheetFile(input, ws)) {
-        prompt.show(MessageKind::Error, "Open File Error...",
-                    "Can't open and import data from file.\nFile: " + input);
-        return exitUsage;
-    }
-
-    calc::ProfileTimeline timeline;
-    int code = exitOk;
-    try {
-        const calc::CalcResult result = calc::Calculate(ws, timeline, prompt);
-        if (!result.validated) code = exitRejected;
-    } catch (const std::exception& e) {
-        prompt.show(MessageKind::Error, applicationTitle, e.what());
-        code = exitRejected;
-    }
+    const int code = openAndCalculate(input, ws, prompt);
+    if (code == exitUsage) return code;
 
     const std::string text = worksheet::worksheetFileText(ws);
     if (!haveOutput) {

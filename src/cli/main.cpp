@@ -13,6 +13,7 @@ void usage(std::FILE* out)
     std::fputs("usage: korvane-cli COMMAND [ARGS...]\n"
                "commands:\n"
                "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
+               "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
                "run 'korvane-cli COMMAND --help' for a command's options\n",
                out);
 }
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "calc") return korvane::cli::runCalc(args);
+    if (command == "kml") return korvane::cli::runKml(args);
     if (command == "-h" || command == "--help" || command == "help") {
         usage(stdout);
         return korvane::cli::exitOk;

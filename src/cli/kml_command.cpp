@@ -1,0 +1,149 @@
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "commands.h"
+#include "kml/collection_file.h"
+#include "kml/kml_text.h"
+#include "kml/save_track.h"
+#include "stderr_prompt.h"
+
+extern char** environ;
+
+namespace korvane::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void kmlUsage()
+{
+    std::fputs("usage: korvane-cli kml WORKSHEET -o TRACK [--app-dir DIR] [--color RRGGBB] [--labels]\n"
+               "                      [--icon-scale S] [--circle WP:MILES[:RRGGBB]]... [--keep] [--open]\n"
+               "  Calculates WORKSHEET and writes the flight track TRACK (\".kml\" added when missing) and\n"
+               "  the collection file ZeDazodaDeriro.kml in DIR (default: the current folder).\n"
+               "  --color       track colour, RRGGBB (default FF0000)\n"
+               "  --labels      name every waypoint placemark (\"Show WP Label\")\n"
+               "  --icon-scale  waypoint icon scale: 1.0 0.9 0.8 0.7 0.6 0.5 0.4 (default 0.7)\n"
+               "  --circle      a range circle of MILES statute miles around waypoint WP (up to 8)\n"
+               "  --keep        keep the tracks listed in the old collection file\n"
+               "  --open        hand the collection file to the desktop (Google Earth)\n",
+               stderr);
+}
+
+bool isDigits(const std::string& s, size_t maxLength)
+{
+    if (s.empty() || s.size() > maxLength) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "WP:MILES[:RRGGBB]" into row r of the circle settings.
+bool parseCircle(const std::string& spec, int row, kml::RangeCircleSettings& circles)
+{
+    const size_t a = spec.find(':');
+    if (a == std::string::npos) return false;
+    const size_t b = spec.find(':', a + 1);
+    const std::string wp = spec.substr(0, a);
+    const std::string miles = spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+    if (!isDigits(wp, 3) || !isDigits(miles, 5)) return false;
+    circles.circleWP[row] = std::stoi(wp);
+    circles.radius[row] = miles;
+    if (b != std::string::npos && !kml::colourFromHtml(spec.substr(b + 1), circles.circleColors[row])) return false;
+    return true;
+}
+
+// Asks the desktop to open a file, without a shell: the path is one argument of xdg-open.
+void openOnDesktop(const std::string& path)
+{
+    pid_t pid;
+    char program[] = "xdg-open";
+    std::string arg = path;
+    char* argv[] = {program, arg.data(), nullptr};
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+int runKml(const std::vector<std::string>& args)
+{
+    std::string input, track, appDir;
+    kml::TrackOptions options;
+    kml::RangeCircleSettings circles;
+    int circleCount = 0;
+    bool keep = false, open = false;
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "korvane-cli kml: %s\n", why.c_str());
+        kmlUsage();
+        return exitUsage;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            kmlUsage();
+            return exitOk;
+        } else if (a == "-o" || a == "--output") {
+            if (!value(track) || track.empty()) return fail("-o needs a file name");
+        } else if (a == "--app-dir") {
+            if (!value(appDir) || appDir.empty()) return fail("--app-dir needs a folder");
+        } else if (a == "--color") {
+            if (!value(v) || !kml::colourFromHtml(v, options.trackColor)) return fail("--color needs RRGGBB");
+        } else if (a == "--labels") {
+            options.showLabels = true;
+        } else if (a == "--icon-scale") {
+            static const char* scales[] = {"1.0", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4"};
+            if (!value(v)) return fail("--icon-scale needs a value");
+            bool known = false;
+            for (const char* s : scales) known = known || v == s;
+            if (!known) return fail("--icon-scale must be one of 1.0 0.9 0.8 0.7 0.6 0.5 0.4");
+            options.iconScale = v;
+        } else if (a == "--circle") {
+            if (circleCount >= 8) return fail("at most 8 range circles");
+            if (!value(v) || !parseCircle(v, circleCount, circles)) return fail("--circle needs WP:MILES[:RRGGBB]");
+            ++circleCount;
+        } else if (a == "--keep") {
+            keep = true;
+        } else if (a == "--open") {
+            open = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return fail("unknown option '" + a + "'");
+        } else if (input.empty()) {
+            input = a;
+        } else {
+            return fail("one worksheet only");
+        }
+    }
+    if (input.empty()) return fail("no worksheet given");
+    if (track.empty()) return fail("no track file given (-o TRACK)");
+
+    std::error_code ec;
+    const fs::path dir = fs::absolute(appDir.empty() ? fs::current_path(ec) : fs::path(appDir), ec);
+    options.appDir = dir.lexically_normal().string();
+    if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
+    const std::string kmlFileName = kml::withKmlExtension(fs::absolute(track, ec).lexically_normal().string());
+
+    StderrPrompt prompt;
+    worksheet::Worksheet ws;
+    const int calculated = openAndCalculate(input, ws, prompt);
+    if (calculated != exitOk) return calculated;
+
+    if (kml::saveTrack(ws, options, circles, kmlFileName, keep, prompt) != kml::SaveOutcome::Written) {
+        std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),
+                     options.appDir.c_str());
+        return exitUsage;
+    }
+    std::printf("%s\n%s\n", kmlFileName.c_str(), kml::collectionPath(options.appDir).c_str());
+    if (open) openOnDesktop(kml::collectionPath(options.appDir));
+    return exitOk;
+}
+
+}  // namespace korvane::cli
