@@ -228,6 +228,31 @@ ClockScan scanClock(std::string_view s)
     return scan;
 }
 
+void appendFixed3(std::string& out, float v)
+{
+    const double d = v;
+    if (!std::isfinite(d) || std::fabs(d) >= 1e15) {
+        out += format("%1.3f", d);
+        return;
+    }
+    const double scaled = std::nearbyint(std::fabs(d) * 1000.0);  // ties to even
+    unsigned long long n = static_cast<unsigned long long>(scaled);
+    char digits[32];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int i = 0; i < 3; ++i) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (std::signbit(d)) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+}
+
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;

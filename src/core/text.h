@@ -56,6 +56,11 @@ std::string withExtension(const std::string& path, std::string_view ext);
 // Equality without regard to ASCII letter case.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// Appends what printf("%1.3f", v) prints for a float v, ties rounded to even as printf does,
+// without printf's cost: a float times 1000 is exact in a double, so rounding that product to
+// an integer is the exact decimal rounding.
+void appendFixed3(std::string& out, float v);
+
 // Removes bytes up to and including the blank (control characters and blanks) from both ends.
 std::string_view trimBlanksAndControls(std::string_view s);
 

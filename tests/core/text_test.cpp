@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <clocale>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace korvane::text {
 namespace {
@@ -144,6 +146,34 @@ TEST(Format, MatchesSnprintfIncludingTiesAndLongOutput)
     EXPECT_EQ(format("%02d:%02d", 5, 7), "05:07");
     const std::string big(1000, 'x');
     EXPECT_EQ(format("<%s>", big.c_str()), "<" + big + ">");
+}
+
+TEST(Format, Fixed3EqualsSnprintfForEveryKindOfFloat)
+{
+    auto reference = [](float v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%1.3f", static_cast<double>(v));
+        return std::string(buf);
+    };
+    auto check = [&](float v) {
+        std::string mine;
+        appendFixed3(mine, v);
+        ASSERT_EQ(mine, reference(v)) << std::hexfloat << v;
+    };
+    // Exact ties: odd multiples of 1/16 end in 5 at the fourth decimal.
+    for (int k = -4000; k <= 4000; ++k) check(static_cast<float>(k) / 16.0f);
+    EXPECT_EQ(reference(0.0625f), "0.062");  // the tie rounds to even
+    // Random bit patterns (every exponent, subnormals, NaN and infinities) and coordinates.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(rng());
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        check(v);
+        check(std::uniform_real_distribution<float>(-180.0f, 180.0f)(rng));
+    }
+    for (float v : {0.0f, -0.0f, -0.0004f, -0.0005f, 0.0005f, 999.9995f, 1e15f, -1e15f, 123456789.0f})
+        check(v);
 }
 
 TEST(Trim, RemovesBlanksAndControlsAtBothEnds)

@@ -1,0 +1,185 @@
+#include "satellite/batch.h"
+
+#include <exception>
+
+#include "satellite/geometry.h"
+#include "satellite/overpass_writer.h"
+#include "satellite/reader.h"
+#include "text.h"
+
+namespace korvane::satellite {
+
+namespace {
+
+bool digitsAt(const std::string& s, size_t from, size_t n, int& value)
+{
+    value = 0;
+    for (size_t i = from; i < from + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+std::string resultLine(const FileOutcome& o)
+{
+    std::string line = o.outputPath;
+    if (o.skippedLines > 0)
+        line += text::format("  (%lld record line%s skipped)", o.skippedLines, o.skippedLines == 1 ? "" : "s");
+    return line;
+}
+
+}  // namespace
+
+const char* const summaryCaption = "Generate Satellite Overpass KML File ...";
+
+bool validDateText(const std::string& t)
+{
+    int y, m, d;
+    return t.size() >= 8 && digitsAt(t, 0, 4, y) && y >= 2007 && y <= 2099 && digitsAt(t, 4, 2, m) && m >= 1 &&
+           m <= 12 && digitsAt(t, 6, 2, d) && d >= 1 && d <= 31;
+}
+
+bool validTimeText(const std::string& t)
+{
+    int h, m;
+    return t.size() >= 4 && digitsAt(t, 0, 2, h) && h <= 24 && digitsAt(t, 2, 2, m) && m <= 59 && (h < 24 || m == 0);
+}
+
+std::string windowErrorText(const WindowTexts& w)
+{
+    return "Start Date = " + w.dateBeg + " \tStop Date = " + w.dateStp + "\nStart Time = " + w.timeBeg +
+           " \t\tStop Time = " + w.timeStp +
+           "\n\nExpected Range for Dates and Times (including leading 0's) =   \n\n"
+           "Dates = 20070101 to 20991231\nTimes = 0000 to 2400";
+}
+
+int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+{
+    outcome = FileOutcome();
+    outcome.outputPath = outputPath;
+    const std::optional<std::string> startStamp = fovFileStartStamp(inputPath, prompt);
+    if (!startStamp) return -1;
+    const TimeWindow w{fovWindowText(window.dateBeg, window.timeBeg), fovWindowText(window.dateStp, window.timeStp)};
+    if (*startStamp > w.stop) {
+        prompt.show(MessageKind::Plain, "Time Error", "your stop date/time must be after file start date/time");
+        return -1;
+    }
+    if (w.start > w.stop) {
+        prompt.show(MessageKind::Plain, "Time Error", "start date/time must be before stop date/time");
+        return -1;
+    }
+    const FovLayout layout = fovLayoutFromFile(inputPath);
+    ReadStats stats;
+    if (!countFovRecords(inputPath, layout, w, stats)) return -1;
+    outcome.skippedLines = stats.skippedLines;
+    const std::string key = satKeyFromKmlPath(outputPath);
+    FovSeries series;
+    series.resize(static_cast<int>(stats.inWindow));
+    readFovRecords(inputPath, layout, w, columnMapFor(key, layout), series);
+    if (series.count < 2) {
+        prompt.show(MessageKind::Plain, "Data Error",
+                    "Less than two data points are include in your time frame.\n"
+                    "More data is needed to create a valid KML file\n");
+        return -1;
+    }
+    const SatCatalogueRow& row = satCatalogue(key);
+    if (row.derivedSwathKm != 0) deriveSwathEdges(series, row.derivedSwathKm);
+
+    OverpassOptions options;
+    options.key = key;
+    options.colour = row.colour;
+    options.jumpSplit = row.jumpSplit;
+    options.swathOverlays = row.swathOverlays;
+    options.appDir = appDir;
+    if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    const int result = writeOverpassKml(outputPath, series, options, prompt);
+    if (result == 0) {
+        outcome.ok = true;
+        outcome.records = series.count;
+    }
+    return result;
+}
+
+BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchProgress* progress)
+{
+    BatchResult result;
+    const WindowTexts& w = input.window;
+    const bool fieldsOk =
+        validDateText(w.dateBeg) & validDateText(w.dateStp) & validTimeText(w.timeBeg) & validTimeText(w.timeStp);
+    if (!fieldsOk) {
+        prompt.show(MessageKind::Error, "Error: Start/Stop Dates and/or Times...", windowErrorText(w));
+        result.failed = true;
+        return result;
+    }
+    if (input.files.empty()) {
+        prompt.show(MessageKind::Error, "Input file list is empty ...", "You must select at least 1 Input FOV Satellite file.");
+        result.failed = true;
+        return result;
+    }
+    if (input.outDir.size() < 4) {
+        prompt.show(MessageKind::Error, "No output directory selected ...",
+                    "Can't save data to root.\n\nYou must select an output directory (folder).");
+        result.failed = true;
+        return result;
+    }
+    result.validated = true;
+
+    try {
+        const int total = static_cast<int>(input.files.size());
+        for (int i = 0; i < total; ++i) {
+            if (progress && progress->cancelled()) {
+                result.cancelled = true;
+                break;
+            }
+            const std::string& file = input.files[static_cast<size_t>(i)];
+            if (progress) progress->fileStarted(i, total, file);
+            const OutputPaths paths = overpassKmlPath(input.outDir, satNameFromFovFile(file), w);
+            for (const std::string& out : {paths.kmlPath, paths.secondKmlPath}) {
+                if (out.empty()) continue;
+                FileOutcome outcome;
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                    result.failed = true;
+                    if (i == total - 1) {
+                        prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
+                                    "An error was encountered while processing file =\n\n  " + out);
+                    } else if (input.askToContinue &&
+                               !prompt.askYesNo("Generate Satellite Overpass KML File Failed ...",
+                                                "An error was encountered while processing file = " + out +
+                                                    "  \n\nDo you want to continue processing the remaining files "
+                                                    "you selected ?")) {
+                        result.outcomes.push_back(outcome);
+                        result.stoppedByUser = true;
+                        return result;
+                    }
+                }
+                result.outcomes.push_back(outcome);
+            }
+        }
+    } catch (const std::exception&) {
+        std::string list;
+        for (const FileOutcome& o : result.outcomes) list += resultLine(o) + "\n";
+        prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failure ...",
+                    "ERROR: an exception was raised and the output files:\n\n" + list +
+                        "\n\nmight not be complete. If this error persists, please contact me (" + input.contactAddress +
+                        ")");
+        result.failed = true;
+        result.stoppedByUser = true;  // no summary after this message
+    }
+    return result;
+}
+
+std::string summaryText(const BatchResult& result, size_t maxListed)
+{
+    std::string list;
+    const size_t n = result.outcomes.size();
+    for (size_t i = 0; i < n && i < maxListed; ++i) list += resultLine(result.outcomes[i]) + "\n";
+    if (n > maxListed) list += text::format("... and %zu more\n", n - maxListed);
+    if (result.cancelled) list += "(the run was cancelled before all files were processed)\n";
+    return (result.failed ? "ALL DONE. However problems were encountered creating KML output files:\n\n"
+                          : "ALL DONE.  Successfully created KML output files:\n\n") +
+           list;
+}
+
+}  // namespace korvane::satellite

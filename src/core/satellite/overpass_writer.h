@@ -1,0 +1,32 @@
+#pragma once
+// The overpass document: the ground track cut into tracks (one folder each), a sun or moon
+// marker per record, and for satellites with swath overlays the two swath edges, arrows and
+// 3-D models. Streamed to the file piece by piece; nothing of it is held in memory.
+
+#include <functional>
+#include <string>
+
+#include "prompt.h"
+#include "satellite/reader.h"
+#include "sink.h"
+
+namespace korvane::satellite {
+
+struct OverpassOptions {
+    std::string key;          // the satellite key, also its display name
+    std::string colour;       // KML aabbggrr of the catalogue row
+    bool jumpSplit = false;
+    bool swathOverlays = false;
+    std::string appDir;       // icons in appDir/img, models in appDir/models
+    // Called now and then with the number of records written so far.
+    std::function<void(long long)> onRecords;
+};
+
+// Writes the document (line ends "\n") to out.
+void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);
+
+// Writes the document to path through a safe file: 0, or -1 after the "File Error" message.
+int writeOverpassKml(const std::string& path, const FovSeries& series, const OverpassOptions& options,
+                     UserPrompt& prompt);
+
+}  // namespace korvane::satellite

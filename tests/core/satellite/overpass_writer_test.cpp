@@ -1,0 +1,173 @@
+#include "satellite/overpass_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/kml/kml_check.h"
+
+namespace korvane::satellite {
+namespace {
+
+FovSeries series(const std::vector<float>& latitudes, const char* time = "12:00:00")
+{
+    FovSeries s;
+    s.resize(static_cast<int>(latitudes.size()));
+    for (size_t i = 0; i < latitudes.size(); ++i) {
+        std::snprintf(s.dates[i].data(), 9, "%s", "20120815");
+        std::snprintf(s.times[i].data(), 9, "%s", time);
+        s.lat[FovSeries::track][i] = latitudes[i];
+        s.lon[FovSeries::track][i] = static_cast<float>(i);
+        s.lat[FovSeries::edgeA][i] = latitudes[i];
+        s.lon[FovSeries::edgeA][i] = static_cast<float>(i) - 1;
+        s.lat[FovSeries::edgeB][i] = latitudes[i];
+        s.lon[FovSeries::edgeB][i] = static_cast<float>(i) + 1;
+    }
+    return s;
+}
+
+std::string document(const FovSeries& s, bool jumpSplit, bool overlays = false)
+{
+    OverpassOptions o;
+    o.key = "LUMO-UBE";
+    o.colour = "b203ff57";
+    o.jumpSplit = jumpSplit;
+    o.swathOverlays = overlays;
+    o.appDir = "/opt/korvane";
+    StringSink out;
+    writeOverpassDocument(out, s, o);
+    return out.data;
+}
+
+// For each track folder: the longitudes (= record numbers) of its line, and the records of
+// its sun/moon markers.
+struct Track {
+    std::vector<int> line, markers;
+};
+
+std::vector<Track> tracks(const std::string& doc)
+{
+    const auto parsed = testing::parseKml(doc);
+    EXPECT_TRUE(parsed) << parsed.errors;
+    std::vector<Track> out;
+    const auto top = testing::topFolder(parsed);
+    for (size_t f = 0; top && f < top->get_feature_array_size(); ++f) {
+        const auto folder = kmldom::AsFolder(top->get_feature_array_at(f));
+        if (!folder) continue;
+        Track t;
+        for (size_t p = 0; p < folder->get_feature_array_size(); ++p) {
+            const auto mark = kmldom::AsPlacemark(folder->get_feature_array_at(p));
+            if (const auto line = kmldom::AsLineString(mark->get_geometry())) {
+                if (mark->get_name() != "Trajectory" || !t.line.empty()) continue;
+                for (size_t c = 0; c < line->get_coordinates()->get_coordinates_array_size(); ++c)
+                    t.line.push_back(static_cast<int>(line->get_coordinates()->get_coordinates_array_at(c).get_longitude()));
+            } else if (const auto point = kmldom::AsPoint(mark->get_geometry())) {
+                t.markers.push_back(static_cast<int>(point->get_coordinates()->get_coordinates_array_at(0).get_longitude()));
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+TEST(OverpassDocument, TrackCutting)
+{
+    const struct {
+        const char* name;
+        std::vector<float> lat;
+        bool jumpSplit;
+        std::vector<std::vector<int>> lines, markers;
+    } cases[] = {
+        {"two records", {5, 6}, false, {{0, 1}}, {{0, 1}}},
+        {"turning point", {10, 20, 30, 20, 10}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
+        {"repeated latitude", {10, 20, 20, 25, 30}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
+        {"no cut", {10, 20, 30, 40, 50}, false, {{0, 1, 2, 3, 4}}, {{0, 1, 2, 3, 4}}},
+        {"jump", {60, 65, -70, -65}, true, {{0, 1}, {2, 3}}, {{0, 1}, {3}}},
+        {"exactly 10 cuts", {0, 10, 11}, true, {{0}, {1, 2}}, {{0}, {2}}},
+        {"9.99 does not", {0, 9.99f, 11}, true, {{0, 1, 2}}, {{0, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Track> t = tracks(document(series(c.lat), c.jumpSplit));
+        ASSERT_EQ(t.size(), c.lines.size());
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].line, c.lines[i]) << "track " << i;
+            EXPECT_EQ(t[i].markers, c.markers[i]) << "track " << i;
+        }
+    }
+}
+
+TEST(OverpassDocument, HeadNamesTheKeyAndTheFirstRecordsDate)
+{
+    FovSeries s = series({1, 2});
+    std::snprintf(s.dates[0].data(), 9, "%s", "20120816");
+    const std::string doc = document(s, false);
+    EXPECT_EQ(doc.substr(0, 39), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    EXPECT_NE(doc.find("<kml xmlns=\"http://earth.google.com/kml/2.2\">\n<Folder>\n\t<name>LUMO-UBE_20120816</name>\n"),
+              std::string::npos);
+    EXPECT_NE(doc.find("\t\t\t\t<color>b203ff57</color>\n\t\t\t\t<width>5</width>\n"), std::string::npos);
+    EXPECT_NE(doc.find("<![CDATA[LUMO-UBE Track: 0<br><br>Date: 20120816<br>Time: 12:00:00<br>SZA: "), std::string::npos);
+    EXPECT_NE(doc.find("\t\t\t<coordinates>1.000,2.000,0</coordinates>\n"), std::string::npos);
+    const std::string end = "</Folder>\n</Folder>\n</kml>\n";
+    EXPECT_EQ(doc.substr(doc.size() - end.size()), end);
+    EXPECT_EQ(doc.find('\r'), std::string::npos);
+}
+
+TEST(OverpassDocument, SunByDayMoonByNight)
+{
+    EXPECT_NE(document(series({0, 1}, "12:00:00"), false).find("<href>/opt/korvane/img/sun.png</href>"), std::string::npos);
+    const std::string night = document(series({0, 1}, "00:00:00"), false);
+    EXPECT_NE(night.find("<href>/opt/korvane/img/moon.png</href>"), std::string::npos);
+    EXPECT_EQ(night.find("sun.png"), std::string::npos);
+}
+
+TEST(OverpassDocument, SwathOverlaysAndTheEdgeSplitEvery3000Records)
+{
+    std::vector<float> lat(7000);
+    for (size_t i = 0; i < lat.size(); ++i) lat[i] = -60.0f + 0.017f * static_cast<float>(i);
+    const std::string doc = document(series(lat), true, true);
+    const auto parsed = testing::parseKml(doc);
+    ASSERT_TRUE(parsed) << parsed.errors;
+    const auto track0 = kmldom::AsFolder(testing::topFolder(parsed)->get_feature_array_at(0));
+    ASSERT_TRUE(track0);
+    // The track line, then edge A in three placemarks, edge B in three, then 3 per record.
+    ASSERT_EQ(track0->get_feature_array_size(), size_t(1 + 3 + 3 + 3 * 7000));
+    auto lineOf = [&](size_t k) {
+        const auto mark = kmldom::AsPlacemark(track0->get_feature_array_at(k));
+        const auto coords = kmldom::AsLineString(mark->get_geometry())->get_coordinates();
+        return std::make_tuple(mark->get_name(), coords->get_coordinates_array_size(),
+                               coords->get_coordinates_array_at(0).get_longitude());
+    };
+    EXPECT_EQ(lineOf(1), std::make_tuple(std::string("Lower Left Swath"), size_t(3000), -1.0));
+    EXPECT_EQ(lineOf(2), std::make_tuple(std::string("Trajectory"), size_t(3001), 2998.0));
+    EXPECT_EQ(lineOf(3), std::make_tuple(std::string("Trajectory"), size_t(1001), 5998.0));
+    EXPECT_EQ(lineOf(4), std::make_tuple(std::string("Lower Left Swath"), size_t(3000), 1.0));
+    // The model placemark of record 0: the two models face each other across the swath.
+    const auto models = kmldom::AsMultiGeometry(kmldom::AsPlacemark(track0->get_feature_array_at(8))->get_geometry());
+    ASSERT_TRUE(models);
+    ASSERT_EQ(models->get_geometry_array_size(), 3u);
+    const auto a = kmldom::AsModel(models->get_geometry_array_at(0));
+    const auto b = kmldom::AsModel(models->get_geometry_array_at(2));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->get_link()->get_href(), "/opt/korvane/models/b203ff57.dae");
+    // From edge A (longitude -1) to edge B (longitude 1) at latitude -60: the great circle
+    // leaves at 90.866 degrees, and comes back at -90.866.
+    EXPECT_NEAR(a->get_orientation()->get_heading(), 90.866, 0.002);
+    EXPECT_NEAR(b->get_orientation()->get_heading(), -90.866, 0.002);
+    EXPECT_NE(doc.find("\t\t\t\t<color>b203ff57</color>\t\t\t\t<fill>1</fill>\n"), std::string::npos);
+}
+
+TEST(OverpassDocument, KeysAndFoldersThatWouldBreakTheXmlAreEscaped)
+{
+    OverpassOptions o;
+    o.key = "A&B]]>";
+    o.colour = "ffd2ffd7";
+    o.appDir = "/home/R&D";
+    StringSink out;
+    writeOverpassDocument(out, series({1, 2}), o);
+    EXPECT_TRUE(testing::parseKml(out.data)) << testing::parseKml(out.data).errors;
+    EXPECT_NE(out.data.find("<name>A&amp;B]]&gt;_20120815</name>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::satellite
