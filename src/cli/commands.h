@@ -16,6 +16,7 @@ constexpr int exitRejected = 2;
 
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
+int runOverpass(const std::vector<std::string>& args);
 
 // Opens a worksheet file as Open Worksheet does and runs Calculate on it. Returns exitOk when
 // the input passed and the calculation ran to its end, exitRejected when it did not (the

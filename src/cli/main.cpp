@@ -14,6 +14,7 @@ void usage(std::FILE* out)
                "commands:\n"
                "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
                "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
+               "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
                "run 'korvane-cli COMMAND --help' for a command's options\n",
                out);
 }
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "calc") return korvane::cli::runCalc(args);
     if (command == "kml") return korvane::cli::runKml(args);
+    if (command == "overpass") return korvane::cli::runOverpass(args);
     if (command == "-h" || command == "--help" || command == "help") {
         usage(stdout);
         return korvane::cli::exitOk;

@@ -1,0 +1,68 @@
+// A FOV prediction file of any bytes, under a file name of any bytes: the name rules, both
+// reading passes, the swath derivation and the overpass writer.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "satellite/geometry.h"
+#include "satellite/names.h"
+#include "satellite/overpass_writer.h"
+#include "satellite/reader.h"
+#include "sink.h"
+
+namespace {
+
+class SilentPrompt : public korvane::UserPrompt {
+public:
+    void show(korvane::MessageKind, const std::string&, const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace korvane::satellite;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The first line is the file's name, the rest its content.
+    const size_t nl = bytes.find('\n');
+    const std::string name = bytes.substr(0, nl == std::string::npos ? bytes.size() : nl);
+    const std::string content = nl == std::string::npos ? std::string() : bytes.substr(nl + 1);
+
+    SilentPrompt prompt;
+    (void)fovFileStartStamp(name, prompt);
+    const SatName sat = satNameFromFovFile(name);
+    const WindowTexts w{"20120815", "0000", "20120816", "2400"};
+    const OutputPaths paths = overpassKmlPath("/out", sat, w);
+    const std::string key = satKeyFromKmlPath(paths.kmlPath);
+    if (key.size() > 63) __builtin_trap();
+    const FovLayout layout = fovLayoutFromFile(name);
+    const ColumnMap map = columnMapFor(key, layout);
+    const SatCatalogueRow& row = satCatalogue(key);
+
+    static const std::string path = "/tmp/korvane-fuzz-fov-" + std::to_string(getpid()) + "_prediction_1.txt";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+    const TimeWindow window{fovWindowText(w.dateBeg, w.timeBeg), fovWindowText(w.dateStp, w.timeStp)};
+    ReadStats stats;
+    if (!countFovRecords(path, layout, window, stats)) return 0;
+    FovSeries series;
+    series.resize(static_cast<int>(stats.inWindow));
+    readFovRecords(path, layout, window, map, series);
+    if (series.count != stats.inWindow) __builtin_trap();  // the two passes agree
+    if (row.derivedSwathKm) deriveSwathEdges(series, row.derivedSwathKm);
+    OverpassOptions options;
+    options.key = key;
+    options.colour = row.colour;
+    options.jumpSplit = row.jumpSplit;
+    options.swathOverlays = row.swathOverlays;
+    options.appDir = "/opt/korvane";
+    korvane::StringSink out;
+    writeOverpassDocument(out, series, options);
+    return 0;
+}
