@@ -29,6 +29,16 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter)
     return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
 }
 
+QStringList QtDialogs::openFileNames(const QString& title)
+{
+    return QFileDialog::getOpenFileNames(nullptr, title);
+}
+
+QString QtDialogs::chooseFolder(const QString& title)
+{
+    return QFileDialog::getExistingDirectory(nullptr, title);
+}
+
 bool QtDialogs::setUpPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer);

@@ -21,6 +21,10 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& suggested) = 0;
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    // Several existing files; empty on Cancel.
+    virtual QStringList openFileNames(const QString& title) = 0;
+    // An existing folder; "" on Cancel.
+    virtual QString chooseFolder(const QString& title) = 0;
     // The print dialog: false on Cancel; otherwise the printer is set up as the user chose.
     virtual bool setUpPrinter(QPrinter& printer) = 0;
     // The colour dialog, opened on initial; nullopt on Cancel.
@@ -40,6 +44,8 @@ public:
                                    const QString& text) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString openFileName(const QString& title, const QString& filter) override;
+    QStringList openFileNames(const QString& title) override;
+    QString chooseFolder(const QString& title) override;
     bool setUpPrinter(QPrinter& printer) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 };

@@ -27,6 +27,7 @@
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
 #include "range_circle_panel.h"
+#include "satellite_panel.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
 #include "plot/plot_view.h"
@@ -98,10 +99,12 @@ TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
     buildStatusBar();
 
     pSplash = buildAboutPanel(central);
-    pSat = buildShellPanel(central, "pSat", "Create Satellite Overpass KML Files", "btnSatClose");
+    pSat = new SatellitePanel(central, *services_.prompt, *services_.dialogs, *services_.desktop, appDir);
+    pSat->move(150, 40);
     PanelDrawCircle = new RangeCirclePanel(central, [this] { return pickColour(); });
     PanelDrawCircle->move(360, 60);
-    btnSatClose = pSat->findChild<QPushButton*>("btnSatClose");
+    btnSatClose = pSat->closeButton();
+    connect(btnSatClose, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
     btnXCircleDraw = PanelDrawCircle->closeButton();
     connect(btnXCircleDraw, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
     connect(PanelDrawCircle->doneButton(), &QPushButton::clicked, this, &TForm1::AddToKMLDrawClick);
@@ -387,32 +390,6 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
     connect(imgPemraAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
     connect(urlTXTAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
     connect(emailTXTAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
-    return panel;
-}
-
-QFrame* TForm1::buildShellPanel(QWidget* parent, const char* name, const char* title, const char* closeName)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(panel);
-    auto* top = new QHBoxLayout;
-    auto* caption = new QLabel(title, panel);
-    caption->setStyleSheet("QLabel { font-weight: bold; }");
-    top->addWidget(caption);
-    top->addStretch();
-    auto* close = new QPushButton("X", panel);
-    close->setObjectName(closeName);
-    close->setFixedSize(24, 24);
-    close->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
-    top->addWidget(close);
-    layout->addLayout(top);
-    layout->addStretch();
-    panel->resize(420, 260);
-    panel->move(200, 70);
-    panel->hide();
-    connect(close, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
     return panel;
 }
 

@@ -31,6 +31,7 @@ class WorksheetModel;
 class WorksheetView;
 class ClickLabel;
 class RangeCirclePanel;
+class SatellitePanel;
 
 struct Services {
     UserPrompt* prompt;
@@ -85,7 +86,6 @@ private:
     QWidget* buildButtonBar();
     void buildStatusBar();
     QFrame* buildAboutPanel(QWidget* parent);
-    QFrame* buildShellPanel(QWidget* parent, const char* name, const char* title, const char* closeName);
     void checkDataFolders();
     void enableResultCommands();
     void syncNotationCheck();
@@ -122,7 +122,8 @@ private:
     uint32_t trackColor = 255;           // Windows colour value 0x00BBGGRR
     QColor colorDialogColour_{255, 128, 0};
 
-    QFrame *pSat, *pSplash;
+    SatellitePanel* pSat;
+    QFrame* pSplash;
     RangeCirclePanel* PanelDrawCircle;
     QPushButton *btnCloseAbout, *btnSatClose, *btnXCircleDraw;
     ClickLabel *imgPemraAbout, *urlTXTAbout, *emailTXTAbout;

@@ -50,6 +50,21 @@ public:
         printer.setOutputFileName(printTo);
         return true;
     }
+    QStringList openFileNames(const QString& title) override
+    {
+        openTitles.push_back(title);
+        if (fileLists.empty()) return {};
+        QStringList l = fileLists.front();
+        fileLists.pop_front();
+        return l;
+    }
+    QString chooseFolder(const QString& title) override
+    {
+        folderTitles.push_back(title);
+        return takePath();
+    }
+    std::deque<QStringList> fileLists;  // empty list = Cancel
+    std::vector<QString> folderTitles;
     std::optional<QColor> chooseColor(const QColor& initial) override
     {
         colourDialogOpenedOn.push_back(initial);

@@ -1,0 +1,48 @@
+#pragma once
+// The satellite overpass panel: FOV files, an output folder and a time window; Generate turns
+// every file into its overpass document(s), showing its progress and a summary.
+
+#include <QFrame>
+#include <QStringList>
+
+#include "desktop_services.h"
+#include "prompt.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korvane::gui {
+
+class ClickLabel;
+
+class SatellitePanel : public QFrame {
+    Q_OBJECT
+public:
+    SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dialogs, Desktop& desktop, const QString& appDir);
+
+    QPushButton* closeButton() const { return btnSatClose; }
+    // Set when validation or any file of the last Generate failed.
+    bool satRunFailed() const { return satRunFailed_; }
+
+public slots:
+    void btnCreateSatKMLClick();
+    void urlYelmoClick();
+
+private:
+    void generate();
+
+    UserPrompt& prompt_;
+    Dialogs& dialogs_;
+    Desktop& desktop_;
+    QString appDir_;
+    QStringList files_;  // the file dialog's list: what Generate works on
+    bool satRunFailed_ = false;
+
+    ClickLabel* urlYelmo;
+    QPlainTextEdit* inFOV;
+    QPushButton *btnSatBrowse, *btnSatBrowseOutput, *btnCreateSatKML, *btnSatClose;
+    QLineEdit *outSatKML, *strDateBeg, *strTimeBeg, *strDateStp, *strTimeStp;
+};
+
+}  // namespace korvane::gui

@@ -1,0 +1,219 @@
+// The satellite overpass panel, driven through the window: files and folder from answered
+// dialogs, the window fields typed in, Generate, and the documents checked on disk.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app_look.h"
+#include "core/kml/kml_check.h"
+#include "gui_test_support.h"
+
+using namespace korvane;
+using korvane::testing::Program;
+
+namespace {
+
+QString fov(const char* name) { return QString(KORVANE_TEST_DATA) + "/fov/" + name; }
+
+struct Panel {
+    explicit Panel(Program& p) : p(p)
+    {
+        p.show();
+        p.find<QAction>("mSatFileCreate")->trigger();
+    }
+    void setWindow(const QString& d1, const QString& t1, const QString& d2, const QString& t2)
+    {
+        for (auto [name, text] : {std::pair{"strDateBeg", d1}, {"strTimeBeg", t1}, {"strDateStp", d2}, {"strTimeStp", t2}}) {
+            auto* e = p.find<QLineEdit>(name);
+            e->clear();
+            QTest::keyClicks(e, text);
+        }
+    }
+    void chooseFiles(const QStringList& files)
+    {
+        p.dialogs.fileLists.push_back(files);
+        QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
+    }
+    void chooseFolder(const QString& folder)
+    {
+        p.dialogs.paths.push_back(folder);
+        QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
+    }
+    void generate() { QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton); }
+    QString out(const char* name) const { return p.dir.path() + "/out/" + name; }
+    Program& p;
+};
+
+}  // namespace
+
+class SatellitePanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsAtStart();
+    void validation_data();
+    void validation();
+    void emptyFileListAndRootFolder();
+    void runOverFixturesWritesDocuments();
+    void secondOfThreeFailsAndTheUserGoesOnOrStops();
+    void singleFailingFile();
+    void dataCentreLink();
+};
+
+void SatellitePanelTest::fieldsAtStart()
+{
+    Program p;
+    Panel panel(p);
+    QVERIFY(p.find<QFrame>("pSat")->isVisible());
+    QCOMPARE(p.find<QLineEdit>("strDateBeg")->text(), QString("2012mmdd"));
+    QCOMPARE(p.find<QLineEdit>("strDateBeg")->maxLength(), 8);
+    QCOMPARE(p.find<QLineEdit>("strTimeBeg")->text(), QString("0000"));
+    QCOMPARE(p.find<QLineEdit>("strTimeStp")->text(), QString("2400"));
+    QCOMPARE(p.find<QLineEdit>("strTimeStp")->maxLength(), 4);
+    QVERIFY(p.find<QLineEdit>("outSatKML")->isReadOnly());
+    QVERIFY(p.find<QPlainTextEdit>("Memo1")->toPlainText().startsWith("IMPORTANT: DO  NOT  \nchange the FOV filename"));
+    // The initial dates fail, so nothing can run before they are edited.
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path());
+    panel.generate();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Error: Start/Stop Dates and/or Times..."});
+    QVERIFY(p.prompt.messages[0].text.rfind("Start Date = 2012mmdd \tStop Date = 2012mmdd\n", 0) == 0);
+}
+
+void SatellitePanelTest::validation_data()
+{
+    QTest::addColumn<QString>("dateBeg");
+    QTest::addColumn<QString>("timeStp");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("2400 passes") << "20120815" << "2400" << true;
+    QTest::newRow("2401 fails") << "20120815" << "2401" << false;
+    QTest::newRow("2006 fails") << "20061231" << "2400" << false;
+    QTest::newRow("Feb 31 passes") << "20120231" << "2400" << true;
+}
+
+void SatellitePanelTest::validation()
+{
+    QFETCH(QString, dateBeg);
+    QFETCH(QString, timeStp);
+    QFETCH(bool, passes);
+    Program p;
+    Panel panel(p);
+    QDir(p.dir.path()).mkdir("out");
+    panel.setWindow(dateBeg, "0000", "20120815", timeStp);
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path() + "/out");
+    panel.generate();
+    QVERIFY(!p.prompt.messages.empty());
+    const bool validationMessage = p.prompt.messages[0].caption == "Error: Start/Stop Dates and/or Times...";
+    QCOMPARE(validationMessage, !passes);
+}
+
+void SatellitePanelTest::emptyFileListAndRootFolder()
+{
+    Program p;
+    Panel panel(p);
+    panel.setWindow("20120815", "0000", "20120815", "2400");
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFiles({});  // cancelled: the memo still lists the file, the run has none
+    QVERIFY(p.find<QPlainTextEdit>("inFOV")->toPlainText().contains("Vesk_subsat"));
+    panel.chooseFolder(p.dir.path());
+    panel.generate();
+    QCOMPARE(p.prompt.messages.back().caption, std::string("Input file list is empty ..."));
+
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFolder(QString());  // cancelled: the folder field is emptied
+    QCOMPARE(p.find<QLineEdit>("outSatKML")->text(), QString());
+    QCOMPARE(p.dialogs.folderTitles.back(), QString("Select Folder where Satellite KML Files are to be saved: "));
+    panel.generate();
+    QCOMPARE(p.prompt.messages.back().caption, std::string("No output directory selected ..."));
+    QCOMPARE(p.dialogs.openTitles.back(), QString("Open 1 or more Satellite FOV files ..."));
+}
+
+void SatellitePanelTest::runOverFixturesWritesDocuments()
+{
+    Program p;
+    Panel panel(p);
+    QDir(p.dir.path()).mkdir("out");
+    panel.setWindow("20120815", "0000", "20120815", "2400");
+    panel.chooseFiles({fov("Zo-Lint_subsatellite_prediction_20120815T000000.txt"),
+                       fov("Lumo_UBE_FOV_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path() + "/out");
+    panel.generate();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Generate Satellite Overpass KML File ..."});
+    QCOMPARE(p.prompt.messages[0].kind, MessageKind::Info);
+    const QString summary = QString::fromStdString(p.prompt.messages[0].text);
+    QVERIFY(summary.startsWith("ALL DONE.  Successfully created KML output files:\n\n"));
+    for (const char* name : {"FENWA_20120815_0000_20120815_2400.kml", "VESK_20120815_0000_20120815_2400.kml",
+                             "LUMO-UBE_20120815_0000_20120815_2400.kml"}) {
+        QVERIFY2(summary.contains(panel.out(name)), name);
+        QFile f(panel.out(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray doc = f.readAll();
+        QVERIFY(testing::parseKml(doc.toStdString()));
+        QVERIFY(doc.contains(("<href>" + p.dir.path() + "/img/").toUtf8()));
+    }
+}
+
+void SatellitePanelTest::secondOfThreeFailsAndTheUserGoesOnOrStops()
+{
+    for (bool goOn : {true, false}) {
+        Program p;
+        Panel panel(p);
+        QDir(p.dir.path()).mkdir("out");
+        panel.setWindow("20120815", "0000", "20120815", "2400");
+        panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt"), p.dir.path() + "/Dorn_prediction_20120815T000000.txt",
+                           fov("vesk_vorna_fov_prediction_20120815T000000.txt")});
+        panel.chooseFolder(p.dir.path() + "/out");
+        p.prompt.answers = {goOn};
+        panel.generate();
+        QCOMPARE(p.prompt.messages[0].kind, MessageKind::Question);
+        QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains("Do you want to continue processing"));
+        QCOMPARE(QFile::exists(panel.out("VESK-VORNA_20120815_0000_20120815_2400.kml")), goOn);
+        if (goOn) {
+            QCOMPARE(p.prompt.messages.size(), size_t(2));
+            const QString summary = QString::fromStdString(p.prompt.messages[1].text);
+            QVERIFY(summary.startsWith("ALL DONE. However problems were encountered creating KML output files:"));
+            QCOMPARE(summary.count(".kml\n"), 3);
+        } else {
+            QCOMPARE(p.prompt.messages.size(), size_t(1));  // no summary
+        }
+    }
+}
+
+void SatellitePanelTest::singleFailingFile()
+{
+    Program p;
+    Panel panel(p);
+    panel.setWindow("20120815", "0100", "20120815", "0100");  // one record: too few
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path());
+    panel.generate();
+    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
+                                                            "Generate Satellite Overpass KML File ..."}));
+    QCOMPARE(p.prompt.messages[1].kind, MessageKind::Error);
+    QVERIFY(p.prompt.messages[2].text.rfind("ALL DONE. However problems", 0) == 0);
+}
+
+void SatellitePanelTest::dataCentreLink()
+{
+    Program p;
+    Panel panel(p);
+    QTest::mouseClick(p.find<QLabel>("urlYelmo"), Qt::LeftButton);
+    QCOMPARE(p.desktop.opened.size(), size_t(1));
+    QVERIFY(p.desktop.opened[0].startsWith("https://"));
+    QTest::mouseClick(p.find<QPushButton>("btnSatClose"), Qt::LeftButton);
+    QVERIFY(!p.find<QFrame>("pSat")->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    korvane::gui::applyApplicationLook(app);
+    SatellitePanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "satellite_panel_test.moc"
