@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes the README's picture of the main window: the example flight, calculated, in a real
 # window under Xvfb.
-#   scripts/screenshot.sh [WORKSHEET] [OUT.png]
+#   scripts/screenshot.sh [WORKSHEET] [OUT.png] [PLOT.png]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sheet="$(realpath "${1:-$top/examples/survey_flight.txt}")"
 out="$(realpath -m "${2:-$top/docs/main-window.png}")"
+plot="$(realpath -m "${3:-$top/docs/plot-window.png}")"
 build="$top/build"
 
 "$top/scripts/install-deps.sh"
@@ -19,5 +20,5 @@ for d in img models; do
 done
 mkdir -p "$(dirname "$out")"
 cd "$work"
-xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out"
-echo "screenshot: $out"
+xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out" "$plot"
+echo "screenshots: $out $plot"

@@ -1,7 +1,8 @@
 // Takes a picture of the program's main window with a worksheet opened and calculated, for
 // the README. Run under a real X server (scripts/screenshot.sh starts Xvfb).
-//   korvane-screenshot WORKSHEET OUT.png
+//   korvane-screenshot WORKSHEET OUT.png [PLOT.png]
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -34,8 +35,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     korvane::gui::applyApplicationLook(app);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUT.png [PLOT.png]\n");
         return 1;
     }
     PrintingPrompt prompt;
@@ -54,9 +55,12 @@ int main(int argc, char** argv)
     form.show();
     form.findChild<QPushButton*>("btnCAL")->click();
     const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString plotOut = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (!plotOut.isEmpty()) form.findChild<QAction*>("AltitudeVsTime1")->trigger();
     int code = 0;
-    QTimer::singleShot(800, [&] {
+    QTimer::singleShot(1200, [&] {
         if (!form.grab().save(out, "PNG")) code = 1;
+        if (!plotOut.isEmpty() && !plot.grab().save(plotOut, "PNG")) code = 1;
         app.quit();
     });
     app.exec();

@@ -134,6 +134,7 @@ void TForm1::attachWindows(plot::TPlotView* plot, hints::TwHints* hints)
 {
     plot_ = plot;
     hints_ = hints;
+    if (plot_) plot_->setServices(services_.prompt, services_.dialogs);
 }
 
 calc::ProfileTimeline& TForm1::timeline() { return plot_ ? plot_->timeline() : ownTimeline_; }
@@ -202,6 +203,7 @@ void TForm1::buildMenus()
     connect(mContent, &QAction::triggered, this, &TForm1::btnShowHideClick);
     connect(mAbout, &QAction::triggered, this, &TForm1::btnShowHideClick);
     connect(AddToKMLDraw, &QAction::triggered, this, &TForm1::AddToKMLDrawClick);
+    connect(AltitudeVsTime1, &QAction::triggered, this, &TForm1::AltitudeVsTime1Click);
 }
 
 QWidget* TForm1::buildButtonBar()
@@ -672,6 +674,18 @@ void TForm1::btnSaveKMLClick()
             btnRunGE->show();
         }
     });
+}
+
+void TForm1::AltitudeVsTime1Click()
+{
+    if (!ws_.calcCurrent) {
+        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        return;
+    }
+    if (!plot_) return;
+    plot_->timeline().pointCount = ws_.nWP;
+    plot_->showCentredOver(this);
+    plot_->FillProfilePlot();
 }
 
 void TForm1::btnRunGEClick()

@@ -74,6 +74,7 @@ public slots:
     void btnSaveKMLClick();
     void btnRunGEClick();
     void AddToKMLDrawClick();
+    void AltitudeVsTime1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,12 +1,611 @@
 #include "plot_view.h"
 
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "text.h"
+
 namespace korvane::plot {
 
-TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window)
+namespace {
+
+// The chart view: left drag zooms into a rectangle, right drag pans, every move reports the
+// mouse position.
+class ProfileChartView : public QChartView {
+public:
+    ProfileChartView(QChart* chart, QWidget* parent, std::function<void(const QPoint&)> onMove)
+        : QChartView(chart, parent), onMove_(std::move(onMove))
+    {
+        setRubberBand(QChartView::RectangleRubberBand);
+        setMouseTracking(true);
+        setRenderHint(QPainter::Antialiasing);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::RightButton) {
+            panning_ = true;
+            last_ = e->position();
+            e->accept();
+            return;
+        }
+        QChartView::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (panning_) {
+            const QPointF d = e->position() - last_;
+            chart()->scroll(-d.x(), d.y());
+            last_ = e->position();
+        }
+        onMove_(e->position().toPoint());
+        QChartView::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::RightButton) {
+            panning_ = false;
+            e->accept();
+            return;  // no zoom-out on a right click: the right button pans
+        }
+        QChartView::mouseReleaseEvent(e);
+    }
+
+private:
+    std::function<void(const QPoint&)> onMove_;
+    bool panning_ = false;
+    QPointF last_;
+};
+
+QStringList splitLabels(const std::string& list)
+{
+    return QString::fromStdString(list).split(',', Qt::SkipEmptyParts);  // a run of commas is one
+}
+
+QFont makeFont(const char* family, int pixels, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* swatch(QWidget* parent, const char* name, const QColor& colour)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFixedSize(40, 18);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setToolTip("Click here to change color");
+    l->setStyleSheet("QLabel { background: " + colour.name() + "; }");
+    return l;
+}
+
+// Category labels must be distinct; equal texts get invisible zero-width spaces.
+void setCategoryLabels(QCategoryAxis* axis, const std::vector<std::pair<double, QString>>& labels)
+{
+    for (const QString& l : axis->categoriesLabels()) axis->remove(l);
+    QStringList used;
+    double last = -1e300;
+    for (const auto& [x, text] : labels) {
+        if (!(x > last)) continue;  // one label per x value
+        QString label = text;
+        while (used.contains(label)) label += QChar(0x200B);
+        used << label;
+        axis->append(label, x);
+        last = x;
+    }
+}
+
+}  // namespace
+
+TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName("PlotView");
     setWindowTitle("Profile Plot View . . .");
     resize(724, 565);
+
+    chart_ = new QChart;
+    chart_->legend()->hide();
+    chart_->setMargins(QMargins(0, 0, 0, 0));
+    chart_->setBackgroundBrush(Qt::white);
+    chart_->setPlotAreaBackgroundVisible(true);
+    chart_->setPlotAreaBackgroundPen(QPen(Qt::red, 2));
+    chart_->setAnimationOptions(QChart::GridAxisAnimations);
+    chart_->setAnimationDuration(150);
+
+    Series1 = new QLineSeries;
+    Series1->setName("Series1");
+    Series2 = new QLineSeries;
+    Series2->setName("Series2");
+    Series3 = new QLineSeries;
+    Series3->setName("Series3");
+    markers_ = new QScatterSeries;
+    markers_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    markers_->setMarkerSize(5);
+    for (QLineSeries* s : {Series1, Series2, Series3}) {
+        QPen pen(Qt::blue, 3);
+        s->setPen(pen);
+    }
+    Series2->setPen(QPen(Qt::black, 3));
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series2, Series1, Series3, markers_}) chart_->addSeries(s);
+
+    bottom_ = new QCategoryAxis;
+    top_ = new QCategoryAxis;
+    left_ = new QValueAxis;
+    right_ = new QValueAxis;
+    for (QCategoryAxis* a : {bottom_, top_}) a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    bottom_->setTitleText("Elapsed Time (h:m)");
+    top_->setTitleText("Local Time (h:m)");
+    left_->setTitleText("Altitude (kft)");
+    right_->setTitleText("Altitude (m)");
+    bottom_->setTitleFont(makeFont("Arial", 13, true));
+    top_->setTitleFont(makeFont("Arial", 13, true));
+    left_->setTitleFont(makeFont("Courier New", 13, true));
+    right_->setTitleFont(makeFont("Courier New", 13, true));
+    bottom_->setLabelsFont(makeFont("Arial", 12, true));
+    top_->setLabelsFont(makeFont("Arial", 13, true));
+    left_->setLabelsFont(makeFont("Arial", 11, true));
+    right_->setLabelsFont(makeFont("Arial", 11, true));
+    for (QAbstractAxis* a : std::initializer_list<QAbstractAxis*>{bottom_, top_, left_, right_}) {
+        a->setLinePen(QPen(Qt::red, 1));
+        a->setTitleBrush(Qt::black);
+    }
+    bottom_->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
+    left_->setGridLinePen(QPen(Qt::black, 1, Qt::DashDotDotLine));
+    right_->setGridLineVisible(false);
+    right_->setLabelFormat("%.0f");
+    chart_->addAxis(bottom_, Qt::AlignBottom);
+    chart_->addAxis(top_, Qt::AlignTop);
+    chart_->addAxis(left_, Qt::AlignLeft);
+    chart_->addAxis(right_, Qt::AlignRight);
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series1, Series3, markers_}) {
+        s->attachAxis(bottom_);
+        s->attachAxis(left_);
+    }
+    Series2->attachAxis(top_);
+    Series2->attachAxis(left_);
+
+    Chart1 = new ProfileChartView(chart_, this, [this](const QPoint& p) { Chart1MouseMove(p); });
+    Chart1->setObjectName("Chart1");
+    Chart1->setFixedSize(704, 329);
+
+    msg = new QLabel("msg", this);
+    msg->setObjectName("msg");
+    msg->setStyleSheet("QLabel { color: maroon; font-weight: bold; font-size: 15px; }");
+
+    labelcolorChart2 = new QLabel("PlotColor:", this);
+    labelcolorChart2->setObjectName("labelcolorChart2");
+    labelcolorChart2->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
+    colorChart2 = swatch(this, "colorChart2", plotColour_);
+    labelcolorBG2 = new QLabel("BkGround Color", this);
+    labelcolorBG2->setObjectName("labelcolorBG2");
+    labelcolorBG2->setStyleSheet("QLabel { color: blue; font-weight: bold; background: rgb(215, 228, 242); }");
+    colorBG2 = swatch(this, "colorBG2", backgroundColour_);
+    btnBkPix2 = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "BkGround Image ...", this);
+    btnBkPix2->setObjectName("btnBkPix2");
+    btnBkPix2->setToolTip("Click here to load BG image");
+    chkRmBKPix = new QCheckBox("Remove BkGrd  Image", this);
+    chkRmBKPix->setObjectName("chkRmBKPix");
+    chkGridX2 = new QCheckBox("Hide Grid X", this);
+    chkGridX2->setObjectName("chkGridX2");
+    chkGridY2 = new QCheckBox("Hide Grid Y", this);
+    chkGridY2->setObjectName("chkGridY2");
+    chkAxis = new QCheckBox("Hide Chart Axis", this);
+    chkAxis->setObjectName("chkAxis");
+    ZoomInBtn = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "Zoom IN", this);
+    ZoomInBtn->setObjectName("ZoomInBtn");
+    ZoomOutBtn = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), "Zoom OUT", this);
+    ZoomOutBtn->setObjectName("ZoomOutBtn");
+    UndoZoomBtn = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "&Undo Zoom", this);
+    UndoZoomBtn->setObjectName("UndoZoomBtn");
+    auto* zoomLabel = new QLabel("Zoom (%) Level: ", this);
+    zoomLabel->setObjectName("Label1");
+    zoomLabel->setStyleSheet("QLabel { font-weight: bold; background: #87ceeb; }");
+    ZoomLevel = new QComboBox(this);
+    ZoomLevel->setObjectName("ZoomLevel");
+    for (int i = 1; i <= 10; ++i) ZoomLevel->addItem(QString::number(i));
+    for (int i = 15; i <= 50; i += 5) ZoomLevel->addItem(QString::number(i));
+    ZoomLevel->setCurrentText("5");
+    ZoomLevel->setStyleSheet("QComboBox { background: #87ceeb; }");
+    btnChartPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Print ", this);
+    btnChartPrint->setObjectName("btnChartPrint");
+    btnChartSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save (.jpg)", this);
+    btnChartSave->setObjectName("btnChartSave");
+    auto* help = new QLabel("LeftClick and Drag = Zoom In (selected chart area)\n"
+                            " RightClick and Drag = Move Chart (i.e., Panning)",
+                            this);
+    help->setObjectName("Label12");
+    help->setStyleSheet("QLabel { color: blue; background: #ffffe1; padding: 3px; }");
+    ChartClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this);
+    ChartClose->setObjectName("ChartClose");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(Chart1);
+    layout->addWidget(msg);
+    auto* controls = new QGridLayout;
+    controls->addWidget(labelcolorChart2, 0, 0);
+    controls->addWidget(colorChart2, 0, 1);
+    controls->addWidget(labelcolorBG2, 1, 0);
+    controls->addWidget(colorBG2, 1, 1);
+    controls->addWidget(btnBkPix2, 2, 0, 1, 2);
+    controls->addWidget(chkRmBKPix, 3, 0, 1, 2);
+    controls->addWidget(chkGridX2, 0, 2);
+    controls->addWidget(chkGridY2, 1, 2);
+    controls->addWidget(chkAxis, 2, 2);
+    controls->addWidget(ZoomInBtn, 0, 3);
+    controls->addWidget(ZoomOutBtn, 1, 3);
+    controls->addWidget(UndoZoomBtn, 2, 3);
+    controls->addWidget(zoomLabel, 0, 4);
+    controls->addWidget(ZoomLevel, 0, 5);
+    controls->addWidget(btnChartPrint, 1, 4);
+    controls->addWidget(btnChartSave, 1, 5);
+    controls->addWidget(help, 2, 4, 2, 2);
+    controls->addWidget(ChartClose, 3, 3);
+    layout->addLayout(controls);
+    layout->addStretch();
+
+    connect(ZoomInBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
+    connect(ZoomOutBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
+    connect(UndoZoomBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
+    connect(ZoomLevel, qOverload<int>(&QComboBox::activated), this, &TPlotView::ZoomInOutBtnClick);
+    connect(btnChartPrint, &QPushButton::clicked, this, &TPlotView::btnChartSaveDsipPrintClick);
+    connect(btnChartSave, &QPushButton::clicked, this, &TPlotView::btnChartSaveDsipPrintClick);
+    connect(btnBkPix2, &QPushButton::clicked, this, &TPlotView::btnBkPixClick);
+    connect(chkRmBKPix, &QCheckBox::clicked, this, &TPlotView::btnBkPixClick);
+    for (QCheckBox* c : {chkGridX2, chkGridY2, chkAxis}) connect(c, &QCheckBox::clicked, this, &TPlotView::chkGridClick);
+    connect(ChartClose, &QPushButton::clicked, this, &TPlotView::ChartCloseClick);
+    connect(chart_, &QChart::plotAreaChanged, this, &TPlotView::placeMarks);
+    connect(bottom_, &QCategoryAxis::rangeChanged, this, &TPlotView::placeMarks);
+    connect(left_, &QValueAxis::rangeChanged, this, [this] {
+        syncRightAxis();
+        placeMarks();
+    });
+
+    // The colour swatches are labels; a click on one is a command.
+    for (QLabel* s : {colorChart2, colorBG2}) s->installEventFilter(this);
+    applyPlotAreaBrush();
+    undoZoom();
+}
+
+TPlotView::~TPlotView() = default;
+
+void TPlotView::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
+{
+    prompt_ = prompt;
+    dialogs_ = dialogs;
+}
+
+void TPlotView::showCentredOver(QWidget* other)
+{
+    if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+}
+
+void TPlotView::FillProfilePlot()
+{
+    const int n = std::clamp(timeline_.pointCount, 0, 100);
+    const QStringList cum = splitLabels(timeline_.cumTimeLabels);
+    const QStringList local = splitLabels(timeline_.localTimeLabels);
+    const QStringList leg = splitLabels(timeline_.legTimeLabels);
+    struct Point {
+        double x, y;
+        QString cum, local, leg;
+    };
+    std::vector<Point> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back({timeline_.cumSeconds[static_cast<size_t>(i)], timeline_.altKft[static_cast<size_t>(i)],
+                       cum.value(i), local.value(i), leg.value(i)});
+    std::stable_sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+
+    QList<QPointF> xy;
+    std::vector<std::pair<double, QString>> cumLabels, localLabels;
+    for (const Point& p : pts) {
+        xy << QPointF(p.x, p.y);
+        cumLabels.emplace_back(p.x, p.cum);
+        localLabels.emplace_back(p.x, p.local);
+    }
+    Series1->replace(xy);
+    Series2->replace(xy);
+    Series3->replace(xy);
+    markers_->replace(xy);
+    Series1->setPen(QPen(plotColour_, 3));
+    Series3->setPen(QPen(plotColour_, 3));
+    markers_->setColor(plotColour_);
+    markers_->setBorderColor(plotColour_);
+    setCategoryLabels(bottom_, cumLabels);
+    setCategoryLabels(top_, localLabels);
+
+    for (QGraphicsSimpleTextItem* item : markItems_) delete item;
+    markItems_.clear();
+    for (const Point& p : pts) {
+        auto* item = new QGraphicsSimpleTextItem(p.leg, chart_);
+        item->setFont(makeFont("Arial", 11, true));
+        item->setBrush(plotColour_);
+        item->setData(0, QPointF(p.x, p.y));
+        markItems_.push_back(item);
+    }
+
+    // The automatic ranges around the points; the zoom of the axes is not touched.
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    if (!pts.empty()) {
+        x0 = x1 = pts.front().x;
+        y0 = y1 = pts.front().y;
+        for (const Point& p : pts) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    const double padX = x1 > x0 ? (x1 - x0) * 0.05 : 60.0;
+    const double padY = y1 > y0 ? (y1 - y0) * 0.1 : 1.0;
+    const bool first = autoX_.min == 0 && autoX_.max == 1 && autoY_.min == 0 && autoY_.max == 1;
+    autoX_ = {x0 - padX, x1 + padX};
+    autoY_ = {y0 - padY, y1 + padY};
+    if (first) undoZoom();
+    placeMarks();
+    chart_->update();
+}
+
+void TPlotView::placeMarks()
+{
+    // The leg-time mark of a point stands above it, at the end of an arrow of 8 pixels.
+    const QRectF area = chart_->plotArea();
+    for (QGraphicsSimpleTextItem* item : markItems_) {
+        const QPointF pos = chart_->mapToPosition(item->data(0).toPointF(), Series3);
+        const QRectF box = item->boundingRect();
+        item->setPos(pos.x() - box.width() / 2, pos.y() - 8 - box.height());
+        item->setVisible(area.contains(pos));
+    }
+}
+
+void TPlotView::syncRightAxis()
+{
+    // The metres of the left axis's thousands of feet, labelled every 100 m or a multiple.
+    const double lo = left_->min() * 304.8, hi = left_->max() * 304.8;
+    right_->setRange(lo, hi);
+    double step = 100;
+    while ((hi - lo) / step > 10) step *= 2;
+    right_->setTickType(QValueAxis::TicksDynamic);
+    right_->setTickAnchor(0);
+    right_->setTickInterval(step);
+}
+
+TPlotView::Range TPlotView::range(Qt::Alignment axis) const
+{
+    if (axis == Qt::AlignBottom) return {bottom_->min(), bottom_->max()};
+    if (axis == Qt::AlignTop) return {top_->min(), top_->max()};
+    if (axis == Qt::AlignRight) return {right_->min(), right_->max()};
+    return {left_->min(), left_->max()};
+}
+
+std::vector<QPointF> TPlotView::points() const
+{
+    const QList<QPointF> p = Series1->points();
+    return std::vector<QPointF>(p.begin(), p.end());
+}
+
+QStringList TPlotView::bottomLabels() const { return bottom_->categoriesLabels(); }
+QStringList TPlotView::topLabels() const { return top_->categoriesLabels(); }
+
+QStringList TPlotView::marks() const
+{
+    QStringList out;
+    for (const QGraphicsSimpleTextItem* item : markItems_) out << item->text();
+    return out;
+}
+
+QString TPlotView::readout() const { return msg->text(); }
+
+QString TPlotView::readoutText(double x, double y)
+{
+    const char sign = x >= 0 ? ' ' : '-';
+    const double hours = x / 3600;
+    const int h = static_cast<int>(std::trunc(hours));
+    const int m = static_cast<int>(std::trunc((hours - h) * 60));
+    const int s = static_cast<int>(std::trunc(((hours - h) * 60 - m) * 60));
+    return QString::fromStdString(text::format("Altitude = %.04f,  Time = %c%02d:%02d:%02d (%.0f sec)", y, sign,
+                                               std::abs(h), std::abs(m), std::abs(s), x));
+}
+
+void TPlotView::Chart1MouseMove(const QPoint& pixel)
+{
+    const QPointF value = chart_->mapToValue(Chart1->mapToScene(pixel), Series1);
+    msg->setText(readoutText(value.x(), value.y()));
+}
+
+void TPlotView::ZoomInOutBtnClick()
+{
+    QObject* s = sender();
+    if (s == UndoZoomBtn) {
+        undoZoom();
+    } else if (s == ZoomLevel) {
+        zoomStep_ = ZoomLevel->currentText().toDouble();
+    } else if (s == ZoomInBtn) {
+        zoomByPercent(100 + zoomStep_);
+    } else {
+        zoomByPercent(100 - zoomStep_);
+    }
+}
+
+void TPlotView::zoomByPercent(double p)
+{
+    ZoomInBtn->setEnabled(false);
+    ZoomOutBtn->setEnabled(false);
+    auto zoomed = [p](double min, double max) {
+        const double d = (max - min) * (p - 100) * 0.01;
+        return std::make_pair(min + d, max - d);
+    };
+    const auto b = zoomed(bottom_->min(), bottom_->max());
+    const auto t = zoomed(top_->min(), top_->max());
+    const auto l = zoomed(left_->min(), left_->max());
+    bottom_->setRange(b.first, b.second);
+    top_->setRange(t.first, t.second);
+    left_->setRange(l.first, l.second);
+    ZoomInBtn->setEnabled(true);
+    ZoomOutBtn->setEnabled(true);
+}
+
+void TPlotView::undoZoom()
+{
+    chart_->zoomReset();
+    bottom_->setRange(autoX_.min, autoX_.max);
+    top_->setRange(autoX_.min, autoX_.max);
+    left_->setRange(autoY_.min, autoY_.max);
+    left_->applyNiceNumbers();
+    syncRightAxis();
+}
+
+bool TPlotView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == colorChart2 || watched == colorBG2)) {
+        pickColour(watched == colorChart2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPlotView::colorChartClick() { pickColour(sender() == colorChart2); }
+
+void TPlotView::pickColour(bool plotColour)
+{
+    if (!dialogs_) return;
+    const std::optional<QColor> c = dialogs_->chooseColor(plotColour ? plotColour_ : backgroundColour_);
+    if (!c) return;
+    if (plotColour) {
+        plotColour_ = *c;
+        colorChart2->setStyleSheet("QLabel { background: " + c->name() + "; }");
+        labelcolorChart2->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; }");
+        labelcolorBG2->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; background: " +
+                                     backgroundColour_.name() + "; }");
+        FillProfilePlot();
+    } else {
+        backgroundColour_ = *c;
+        colorBG2->setStyleSheet("QLabel { background: " + c->name() + "; }");
+        labelcolorBG2->setStyleSheet("QLabel { color: " + plotColour_.name() + "; font-weight: bold; background: " +
+                                     c->name() + "; }");
+        applyPlotAreaBrush();
+    }
+}
+
+void TPlotView::applyPlotAreaBrush()
+{
+    if (backgroundPicture_.isNull()) {
+        chart_->setPlotAreaBackgroundBrush(backgroundColour_);
+    } else {
+        const QSize size = chart_->plotArea().size().toSize().expandedTo(QSize(1, 1));
+        QBrush brush(backgroundPicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        brush.setTransform(QTransform::fromTranslate(chart_->plotArea().left(), chart_->plotArea().top()));
+        chart_->setPlotAreaBackgroundBrush(brush);
+    }
+}
+
+void TPlotView::btnBkPixClick()
+{
+    if (sender() == chkRmBKPix) {
+        backgroundPicture_ = QImage();
+        applyPlotAreaBrush();
+        return;
+    }
+    if (!dialogs_) return;
+    const QString path = dialogs_->openFileName("Load background image (*.bmp or *.jpeg only)",
+                                                "Image File (*.jpeg; *jpg) (*.jpeg *.jpg)");
+    if (path.isEmpty()) return;
+    const QString ext = path.section('.', -1).toLower();
+    const char* format = ext == "jpeg" || ext == "jpg" ? "JPG" : (ext == "bmp" ? "BMP" : nullptr);
+    QImage picture;
+    if (!format || !picture.load(path, format)) {
+        error("The picture " + path + " cannot be read: only JPEG (.jpeg, .jpg) and bitmap (.bmp) files are accepted.");
+        return;
+    }
+    backgroundPicture_ = picture;
+    applyPlotAreaBrush();
+}
+
+void TPlotView::chkGridClick()
+{
+    QObject* s = sender();
+    if (s == chkGridX2) {
+        bottom_->setGridLineVisible(!chkGridX2->isChecked());
+    } else if (s == chkGridY2) {
+        left_->setGridLineVisible(!chkGridY2->isChecked());
+    } else if (s == chkAxis) {
+        for (QAbstractAxis* a : chart_->axes()) a->setVisible(!chkAxis->isChecked());
+    }
+}
+
+QImage TPlotView::chartPicture()
+{
+    msg->clear();  // the read-out does not belong in the picture
+    return Chart1->grab().toImage();
+}
+
+void TPlotView::btnChartSaveDsipPrintClick()
+{
+    const bool save = sender() == btnChartSave;
+    const QImage picture = chartPicture();
+    if (!dialogs_) return;
+    if (save) {
+        const QString path = dialogs_->saveFileName("Saving image to file ... ",
+                                                    "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
+        if (path.isEmpty()) return;
+        if (!picture.save(path, "JPG")) error("The picture cannot be written to " + path + ".");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs_->setUpPrinter(printer)) return;
+    struct Restore {
+        QPrinter& printer;
+        QPageLayout::Orientation orientation;
+        ~Restore()
+        {
+            printer.setPageOrientation(orientation);
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{printer, printer.pageLayout().orientation()};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName("Tesko Korvane Printing . . .");
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error("The printer could not start the print job.");
+        return;
+    }
+    const int w = printer.width(), h = printer.height();
+    const int mx = static_cast<int>(std::floor(w * 5 * 0.01)), my = static_cast<int>(std::floor(h * 5 * 0.01));
+    painter.drawImage(QRect(QPoint(mx, my), QPoint(w - mx, h - my)), picture);
+    if (!painter.end()) error("The print job could not be finished.");
+}
+
+void TPlotView::ChartCloseClick() { hide(); }
+
+void TPlotView::error(const QString& text)
+{
+    if (prompt_) prompt_->show(MessageKind::Error, "Korvane", text.toStdString());
 }
 
 }  // namespace korvane::plot

@@ -1,0 +1,329 @@
+// The altitude profile window, opened from the main window after a real calculation.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+#include "app_look.h"
+#include "gui_test_support.h"
+
+using namespace korvane;
+using korvane::testing::Program;
+using namespace korvane::worksheet;
+
+namespace {
+
+void calculate(Program& p, int waypoints)
+{
+    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"}, {"38", "-75", "150", "10", "6000"},
+                             {"39.2", "-74.1", "170", "0", "9000"}, {"38.6", "-73.2", "170", "30", "9000"},
+                             {"37.5", "-76.5", "160", "0", "100"}};
+    for (int r = 0; r < waypoints; ++r)
+        for (int c = 0; c < 5; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
+    p.ws().setCell(colLocalT, 1, "09:30");
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+}
+
+plot::TPlotView& openPlot(Program& p)
+{
+    p.find<QAction>("AltitudeVsTime1")->trigger();
+    return *p.plot;
+}
+
+double span(const plot::TPlotView::Range& r) { return r.max - r.min; }
+
+}  // namespace
+
+class PlotViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void warnsWhileTheResultsAreNotCurrent();
+    void fiveWaypointProfile();
+    void singlePoint();
+    void zoomByTheSelectedStep();
+    void zoomInBeforeAnySelectionUsesTen();
+    void readout_data();
+    void readout();
+    void mouseMoveShowsTheValueUnderTheMouse();
+    void colourChangeRedrawsTheStoredProfile();
+    void saveWritesAJpegUnderTheChosenName();
+    void unwritableJpegAndUnreadablePictureAreReported();
+    void backgroundPictureAndItsRemoval();
+    void gridAndAxisSwitches();
+    void printGivesOneLandscapePage();
+};
+
+void PlotViewTest::warnsWhileTheResultsAreNotCurrent()
+{
+    Program p;
+    p.show();
+    p.find<QAction>("AltitudeVsTime1")->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
+    QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
+    QVERIFY(!p.plot->isVisible());
+}
+
+void PlotViewTest::fiveWaypointProfile()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QVERIFY(plot.isVisible());
+    QCOMPARE(plot.windowTitle(), QString("Profile Plot View . . ."));
+    QCOMPARE(plot.size(), QSize(724, 565));
+    QVERIFY(plot.windowFlags() & Qt::WindowStaysOnTopHint);
+    const auto pts = plot.points();
+    QCOMPARE(pts.size(), size_t(5));
+    const calc::ProfileTimeline& t = plot.timeline();
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(pts[size_t(i)].x(), t.cumSeconds[size_t(i)]);
+        QCOMPARE(pts[size_t(i)].y(), t.altKft[size_t(i)]);
+    }
+    QCOMPARE(plot.bottomLabels(), QString::fromStdString(t.cumTimeLabels).split(','));
+    QCOMPARE(plot.topLabels().first(), QString("09:30"));
+    QCOMPARE(plot.topLabels().size(), 5);
+    QCOMPARE(plot.marks(), QString::fromStdString(t.legTimeLabels).split(','));
+    QCOMPARE(plot.marks().at(1), p.cell(colLegT, 2));
+    QCOMPARE(plot.chartView()->size(), QSize(704, 329));
+}
+
+void PlotViewTest::singlePoint()
+{
+    Program p;
+    p.show();
+    calculate(p, 1);
+    plot::TPlotView& plot = openPlot(p);
+    QCOMPARE(plot.points().size(), size_t(1));
+    QCOMPARE(plot.points()[0].x(), 0.0);
+    QCOMPARE(plot.bottomLabels(), QStringList{"00:00"});
+    QCOMPARE(plot.topLabels(), QStringList{"09:30"});
+    QCOMPARE(plot.marks(), QStringList{"00:00"});
+}
+
+void PlotViewTest::zoomByTheSelectedStep()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    auto* level = plot.findChild<QComboBox*>("ZoomLevel");
+    level->setCurrentText("25");
+    emit level->activated(level->currentIndex());
+    QCOMPARE(plot.zoomStep(), 25.0);
+    const auto x0 = plot.range(Qt::AlignBottom), y0 = plot.range(Qt::AlignLeft), t0 = plot.range(Qt::AlignTop);
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    QCOMPARE(span(plot.range(Qt::AlignBottom)), span(x0) / 2);
+    QCOMPARE(span(plot.range(Qt::AlignLeft)), span(y0) / 2);
+    QCOMPARE(span(plot.range(Qt::AlignTop)), span(t0) / 2);
+    QCOMPARE(plot.range(Qt::AlignBottom).min + plot.range(Qt::AlignBottom).max, x0.min + x0.max);  // around the middle
+    QCOMPARE(plot.range(Qt::AlignRight).max, plot.range(Qt::AlignLeft).max * 304.8);
+    const double zoomed = span(plot.range(Qt::AlignBottom));
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomOutBtn"), Qt::LeftButton);
+    QCOMPARE(span(plot.range(Qt::AlignBottom)), zoomed * 1.5);
+    QTest::mouseClick(plot.findChild<QPushButton*>("UndoZoomBtn"), Qt::LeftButton);
+    QCOMPARE(plot.range(Qt::AlignBottom).min, x0.min);
+    QCOMPARE(plot.range(Qt::AlignBottom).max, x0.max);
+}
+
+void PlotViewTest::zoomInBeforeAnySelectionUsesTen()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QCOMPARE(plot.findChild<QComboBox*>("ZoomLevel")->currentText(), QString("5"));
+    const double before = span(plot.range(Qt::AlignBottom));
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    QVERIFY(std::abs(span(plot.range(Qt::AlignBottom)) - before * 0.8) < 1e-9 * before);
+}
+
+void PlotViewTest::readout_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5400 s") << 5400.0 << 12.5 << "Altitude = 12.5000,  Time =  01:30:00 (5400 sec)";
+    QTest::newRow("-90 s") << -90.0 << 1.0 << "Altitude = 1.0000,  Time = -00:01:30 (-90 sec)";
+    // The clock truncates each field; the count of seconds is rounded, ties to even.
+    QTest::newRow("half a second") << 3661.5 << -0.25 << "Altitude = -0.2500,  Time =  01:01:01 (3662 sec)";
+}
+
+void PlotViewTest::readout()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QString, text);
+    QCOMPARE(plot::TPlotView::readoutText(x, y), text);
+}
+
+void PlotViewTest::mouseMoveShowsTheValueUnderTheMouse()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QCOMPARE(plot.readout(), QString("msg"));
+    const QPointF target = plot.chart()->mapToPosition(plot.points()[2]);
+    const QPoint pixel = plot.chartView()->mapFromScene(target);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixel), plot.chartView()->viewport()->mapToGlobal(QPointF(pixel)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot.chartView()->viewport(), &move);
+    QTRY_VERIFY(plot.readout().startsWith("Altitude = "));
+    // The read-out names the point under the mouse, to within two pixels.
+    const QRegularExpressionMatch m =
+        QRegularExpression("^Altitude = ([-0-9.]+),  Time =  \\d\\d:\\d\\d:\\d\\d \\(([-0-9]+) sec\\)$").match(plot.readout());
+    QVERIFY2(m.hasMatch(), qPrintable(plot.readout()));
+    const QRectF area = plot.chart()->plotArea();
+    const double secondsPerPixel = span(plot.range(Qt::AlignBottom)) / area.width();
+    const double kftPerPixel = span(plot.range(Qt::AlignLeft)) / area.height();
+    QVERIFY(std::abs(m.captured(2).toDouble() - plot.points()[2].x()) < 2 * secondsPerPixel + 1);
+    QVERIFY(std::abs(m.captured(1).toDouble() - plot.points()[2].y()) < 2 * kftPerPixel);
+}
+
+void PlotViewTest::colourChangeRedrawsTheStoredProfile()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    p.enter(colAltitude, 3, "1000");  // the worksheet changes, the plot keeps its profile
+    QTRY_COMPARE(p.cell(colAltitude, 3), QString("1000"));
+    const auto before = plot.points();
+    p.dialogs.colours = {QColor(0, 128, 0)};
+    QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
+    QCOMPARE(p.dialogs.colourDialogOpenedOn.size(), size_t(1));
+    QCOMPARE(plot.points(), before);
+    QVERIFY(plot.findChild<QLabel*>("labelcolorChart2")->styleSheet().contains("#008000"));
+}
+
+void PlotViewTest::saveWritesAJpegUnderTheChosenName()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), plot.chartView()->viewport()->mapToGlobal(QPointF(300, 150)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot.chartView()->viewport(), &move);
+    QVERIFY(plot.readout().startsWith("Altitude = "));
+    const QString path = p.dir.path() + "/profile";  // no extension, and none is added
+    p.dialogs.paths = {path};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    QCOMPARE(plot.readout(), QString());
+    QVERIFY(QFile::exists(path));
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), plot.chartView()->size() * plot.devicePixelRatio());
+}
+
+void PlotViewTest::unwritableJpegAndUnreadablePictureAreReported()
+{
+    Program p;
+    p.show();
+    calculate(p, 2);
+    plot::TPlotView& plot = openPlot(p);
+    p.dialogs.paths = {p.dir.path() + "/missing/p.jpg"};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Korvane"});
+
+    const QBrush before = plot.chart()->plotAreaBackgroundBrush();
+    QFile broken(p.dir.path() + "/broken.jpg");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    p.dialogs.paths = {broken.fileName()};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions().size(), size_t(2));
+    QCOMPARE(plot.chart()->plotAreaBackgroundBrush(), before);
+}
+
+void PlotViewTest::backgroundPictureAndItsRemoval()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = p.dir.path() + "/ground.jpeg";
+    QVERIFY(picture.save(path, "JPG"));
+    p.dialogs.paths = {path};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
+    QVERIFY(p.prompt.messages.empty());
+    QCOMPARE(plot.chart()->plotAreaBackgroundBrush().style(), Qt::TexturePattern);
+    auto* remove = plot.findChild<QCheckBox*>("chkRmBKPix");
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(plot.chart()->plotAreaBackgroundBrush().style(), Qt::SolidPattern);
+        QCOMPARE(plot.chart()->plotAreaBackgroundBrush().color(), QColor(0x87, 0xce, 0xeb));
+    }
+}
+
+void PlotViewTest::gridAndAxisSwitches()
+{
+    Program p;
+    p.show();
+    calculate(p, 3);
+    plot::TPlotView& plot = openPlot(p);
+    QTest::mouseClick(plot.findChild<QCheckBox*>("chkGridX2"), Qt::LeftButton);
+    QVERIFY(!plot.chart()->axes(Qt::Horizontal).first()->isGridLineVisible());
+    QTest::mouseClick(plot.findChild<QCheckBox*>("chkGridY2"), Qt::LeftButton);
+    QTest::mouseClick(plot.findChild<QCheckBox*>("chkGridY2"), Qt::LeftButton);
+    QVERIFY(plot.chart()->axes(Qt::Vertical).first()->isGridLineVisible());
+    QTest::mouseClick(plot.findChild<QCheckBox*>("chkAxis"), Qt::LeftButton);
+    for (QAbstractAxis* a : plot.chart()->axes()) QVERIFY(!a->isVisible());
+    QTest::mouseClick(plot.findChild<QPushButton*>("ChartClose"), Qt::LeftButton);
+    QVERIFY(!plot.isVisible());
+    p.find<QAction>("AltitudeVsTime1")->trigger();  // everything as the user left it
+    QVERIFY(plot.isVisible());
+    QVERIFY(plot.findChild<QCheckBox*>("chkAxis")->isChecked());
+}
+
+void PlotViewTest::printGivesOneLandscapePage()
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) QSKIP("pdfinfo (poppler-utils) is missing");
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    p.dialogs.printTo = QString();
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);  // cancelled
+    const QString pdf = p.dir.path() + "/profile.pdf";
+    p.dialogs.printTo = pdf;
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
+    QVERIFY(p.prompt.messages.empty());
+    QVERIFY(!QApplication::overrideCursor());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(out));
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(out);
+    QVERIFY(size.hasMatch());
+    QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());  // landscape
+    QVERIFY(out.contains("Tesko Korvane Printing . . ."));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    korvane::gui::applyApplicationLook(app);
+    PlotViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "plot_view_test.moc"
