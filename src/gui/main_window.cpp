@@ -135,6 +135,7 @@ void TForm1::attachWindows(plot::TPlotView* plot, hints::TwHints* hints)
     plot_ = plot;
     hints_ = hints;
     if (plot_) plot_->setServices(services_.prompt, services_.dialogs);
+    if (hints_) hints_->setServices(services_.prompt, services_.dialogs);
 }
 
 calc::ProfileTimeline& TForm1::timeline() { return plot_ ? plot_->timeline() : ownTimeline_; }
@@ -574,7 +575,7 @@ void TForm1::btnShowHideClick()
     if (s == mContent) {
         if (hints_) {
             hints_->close();
-            hints_->show();
+            hints_->showCentredOver(this);
         }
     } else if (s == mAbout) {
         pSplash->show();

@@ -1,12 +1,111 @@
 #include "hints_window.h"
 
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include "app_texts.h"
+#include "main_window.h"
+
+static void initHintsResource() { Q_INIT_RESOURCE(hints); }
+
 namespace korvane::hints {
 
-TwHints::TwHints(QWidget* parent) : QWidget(parent, Qt::Window)
+QStringList TwHints::helpLines()
+{
+    initHintsResource();
+    QFile file(":/hints/hints.txt");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace("@DATA_CENTRE_ADDRESS@", gui::texts::dataCentreAddress);
+    if (text.endsWith('\n')) text.chop(1);
+    return text.split('\n');
+}
+
+TwHints::TwHints(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("wHints");
     setWindowTitle("Hints . . .");
-    resize(957, 503);
+    setFixedSize(957, 503);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName("pHints");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel("Hints:", panel);
+    title->setObjectName("Label1");
+    QFont titleFont("Times New Roman");
+    titleFont.setPixelSize(21);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    auto* print = new gui::ClickLabel("[ Print ... ]", panel);
+    print->setObjectName("mPrint");
+    print->setCursor(Qt::PointingHandCursor);
+    print->setStyleSheet("QLabel { color: blue; font-weight: bold; text-decoration: underline; font-size: 12px; }");
+    top->addStretch();
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(print);
+    layout->addLayout(top);
+
+    memoHelp = new QPlainTextEdit(panel);
+    memoHelp->setObjectName("memoHelp");
+    memoHelp->setReadOnly(true);
+    memoHelp->setFrameStyle(QFrame::NoFrame);
+    memoHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont textFont("Times New Roman");
+    textFont.setPixelSize(15);
+    memoHelp->setFont(textFont);
+    memoHelp->setStyleSheet("QPlainTextEdit { background: #ffffe1; }");  // tooltip yellow
+    memoHelp->setPlainText(helpLines().join('\n'));
+    layout->addWidget(memoHelp, 1);
+
+    connect(print, &gui::ClickLabel::clicked, this, &TwHints::mPrintClick);
+}
+
+void TwHints::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
+{
+    prompt_ = prompt;
+    dialogs_ = dialogs;
+}
+
+void TwHints::showCentredOver(QWidget* other)
+{
+    if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+}
+
+void TwHints::mPrintClick()
+{
+    if (!dialogs_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs_->setUpPrinter(printer)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (prompt_) prompt_->show(MessageKind::Error, gui::texts::applicationTitle, "The printer could not start the print job.");
+        return;
+    }
+    // Every line one line height below the one before, all on one page, in the printer's font.
+    painter.setFont(QFont());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QStringList lines = helpLines();
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(1, metrics.height() * i + metrics.ascent()), lines[i]);
+    painter.end();
 }
 
 }  // namespace korvane::hints

@@ -1,7 +1,14 @@
 #pragma once
-// The hints window: the program's help text.
+// The hints window: the program's help text, and its printing.
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include "desktop_services.h"
+#include "prompt.h"
+
+class QPlainTextEdit;
 
 namespace korvane::hints {
 
@@ -9,6 +16,19 @@ class TwHints : public QWidget {
     Q_OBJECT
 public:
     explicit TwHints(QWidget* parent = nullptr);
+    void setServices(UserPrompt* prompt, gui::Dialogs* dialogs);
+    void showCentredOver(QWidget* other);
+
+    // The help text, line by line.
+    static QStringList helpLines();
+
+public slots:
+    void mPrintClick();
+
+private:
+    UserPrompt* prompt_ = nullptr;
+    gui::Dialogs* dialogs_ = nullptr;
+    QPlainTextEdit* memoHelp;
 };
 
 }  // namespace korvane::hints

@@ -26,10 +26,12 @@ public:
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override
     {
         asked.push_back({caption, prompt, text});
-        if (textAnswers.empty()) return std::nullopt;
-        auto a = textAnswers.front();
-        textAnswers.pop_front();
-        return a;
+        std::optional<QString> answer;
+        if (!textAnswers.empty()) {
+            answer = textAnswers.front();
+            textAnswers.pop_front();
+        }
+        return answer;
     }
     QString saveFileName(const QString&, const QString& filter, const QString&) override
     {
@@ -46,6 +48,7 @@ public:
     {
         ++printDialogs;
         if (printTo.isEmpty()) return false;
+        printableTop = printer.pageLayout().paintRect(QPageLayout::Point).top();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
         return true;
@@ -77,6 +80,7 @@ public:
     std::vector<QColor> colourDialogOpenedOn;
     QString printTo;  // "" = Cancel
     int printDialogs = 0;
+    double printableTop = 0;  // points from the top of the page
     QString takePath()
     {
         if (paths.empty()) return QString();
