@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the main window: the example flight, calculated, in a real
-# window under Xvfb.
-#   scripts/screenshot.sh [WORKSHEET] [OUT.png] [PLOT.png]
+# Takes the README's pictures of the windows (main window with the example flight
+# calculated, profile plot, hints, satellite panel) in real windows under Xvfb.
+#   scripts/screenshot.sh [WORKSHEET] [OUTDIR]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sheet="$(realpath "${1:-$top/examples/survey_flight.txt}")"
-out="$(realpath -m "${2:-$top/docs/main-window.png}")"
-plot="$(realpath -m "${3:-$top/docs/plot-window.png}")"
+out="$(realpath -m "${2:-$top/docs}")"
 build="$top/build"
 
 "$top/scripts/install-deps.sh"
@@ -18,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 for d in img models; do
   if [[ -d "$top/$d" ]]; then ln -s "$top/$d" "$work/$d"; else mkdir "$work/$d"; fi
 done
-mkdir -p "$(dirname "$out")"
+mkdir -p "$out"
 cd "$work"
-xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out" "$plot"
-echo "screenshots: $out $plot"
+xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out"
+echo "screenshots in $out"

@@ -1,10 +1,12 @@
-// Takes a picture of the program's main window with a worksheet opened and calculated, for
-// the README. Run under a real X server (scripts/screenshot.sh starts Xvfb).
-//   korvane-screenshot WORKSHEET OUT.png [PLOT.png]
+// Takes the README's pictures of the program's windows, with a worksheet opened and
+// calculated. Run under a real X server (scripts/screenshot.sh starts Xvfb).
+//   korvane-screenshot WORKSHEET OUTDIR
+// writes OUTDIR/main-window.png, plot-window.png, hints-window.png and satellite-panel.png.
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -35,8 +37,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     korvane::gui::applyApplicationLook(app);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUT.png [PLOT.png]\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUTDIR\n");
         return 1;
     }
     PrintingPrompt prompt;
@@ -54,14 +56,22 @@ int main(int argc, char** argv)
     form.ShowStatusFileName(1, QString::fromLocal8Bit(argv[1]));
     form.show();
     form.findChild<QPushButton*>("btnCAL")->click();
-    const QString out = QString::fromLocal8Bit(argv[2]);
-    const QString plotOut = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    if (!plotOut.isEmpty()) form.findChild<QAction*>("AltitudeVsTime1")->trigger();
+    form.findChild<QAction*>("AltitudeVsTime1")->trigger();
+    form.findChild<QAction*>("mContent")->trigger();
+    const QDir out(QString::fromLocal8Bit(argv[2]));
     int code = 0;
+    auto save = [&](QWidget& w, const char* name) {
+        if (!w.grab().save(out.filePath(name), "PNG")) code = 1;
+    };
     QTimer::singleShot(1200, [&] {
-        if (!form.grab().save(out, "PNG")) code = 1;
-        if (!plotOut.isEmpty() && !plot.grab().save(plotOut, "PNG")) code = 1;
-        app.quit();
+        save(form, "main-window.png");
+        save(plot, "plot-window.png");
+        save(hints, "hints-window.png");
+        form.findChild<QAction*>("mSatFileCreate")->trigger();
+        QTimer::singleShot(300, [&] {
+            save(form, "satellite-panel.png");
+            app.quit();
+        });
     });
     app.exec();
     return code;
