@@ -36,37 +36,46 @@ int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserProm
     }
 }
 
-int runCalc(const std::vector<std::string>& args)
+CalcArgs parseCalcArgs(const std::vector<std::string>& args)
 {
-    std::string input, output;
-    bool haveOutput = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size() || haveOutput) {
-                calcUsage();
-                return exitUsage;
-            }
-            output = args[++i];
-            haveOutput = true;
-        } else if (a == "-h" || a == "--help") {
-            calcUsage();
-            return exitOk;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            std::fprintf(stderr, "korvane-cli calc: unknown option '%s'\n", a.c_str());
-            calcUsage();
-            return exitUsage;
-        } else if (input.empty()) {
-            input = a;
+    CalcArgs a;
+    for (size_t i = 0; i < args.size() && a.error.empty() && !a.help; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size() || a.haveOutput || args[i + 1].empty())
+                a.error = "-o needs one file name";
+            else
+                a.output = args[++i];
+            a.haveOutput = true;
+        } else if (arg == "-h" || arg == "--help") {
+            a.help = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            a.error = "unknown option '" + arg + "'";
+        } else if (a.input.empty() && !arg.empty()) {
+            a.input = arg;
         } else {
-            calcUsage();
-            return exitUsage;
+            a.error = "one worksheet only";
         }
     }
-    if (input.empty() || (haveOutput && output.empty())) {
+    if (a.error.empty() && !a.help && a.input.empty()) a.error = "no worksheet given";
+    return a;
+}
+
+int runCalc(const std::vector<std::string>& args)
+{
+    const CalcArgs a = parseCalcArgs(args);
+    if (a.help) {
+        calcUsage();
+        return exitOk;
+    }
+    if (!a.error.empty()) {
+        std::fprintf(stderr, "korvane-cli calc: %s\n", a.error.c_str());
         calcUsage();
         return exitUsage;
     }
+    const std::string& input = a.input;
+    const std::string& output = a.output;
+    const bool haveOutput = a.haveOutput;
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;

@@ -1,11 +1,14 @@
 #pragma once
 // The subcommands of korvane-cli. Each takes its arguments after the subcommand's name and
 // returns the process exit code: 0 done, 2 the input was rejected, 1 usage or file errors.
+// Reading the arguments is a pure function per command, apart from running it.
 
 #include <string>
 #include <vector>
 
+#include "kml/track_document.h"
 #include "prompt.h"
+#include "satellite/names.h"
 #include "worksheet/worksheet.h"
 
 namespace korvane::cli {
@@ -13,6 +16,33 @@ namespace korvane::cli {
 constexpr int exitOk = 0;
 constexpr int exitUsage = 1;  // also unreadable input and unwritable output
 constexpr int exitRejected = 2;
+
+// What every parser reports besides its fields: --help, or a usage error.
+struct ParsedArgs {
+    bool help = false;
+    std::string error;  // not empty: a usage error, to be printed with the usage
+};
+
+struct CalcArgs : ParsedArgs {
+    std::string input, output;
+    bool haveOutput = false;
+};
+CalcArgs parseCalcArgs(const std::vector<std::string>& args);
+
+struct KmlArgs : ParsedArgs {
+    std::string input, track, appDir;
+    kml::TrackOptions options;
+    kml::RangeCircleSettings circles;
+    bool keep = false, open = false;
+};
+KmlArgs parseKmlArgs(const std::vector<std::string>& args);
+
+struct OverpassArgs : ParsedArgs {
+    satellite::WindowTexts window;
+    std::string outDir, appDir;
+    std::vector<std::string> files;
+};
+OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);

@@ -68,81 +68,96 @@ void openOnDesktop(const std::string& path)
 
 }  // namespace
 
-int runKml(const std::vector<std::string>& args)
+KmlArgs parseKmlArgs(const std::vector<std::string>& args)
 {
-    std::string input, track, appDir;
-    kml::TrackOptions options;
-    kml::RangeCircleSettings circles;
+    KmlArgs a;
     int circleCount = 0;
-    bool keep = false, open = false;
-    auto fail = [](const std::string& why) {
-        std::fprintf(stderr, "korvane-cli kml: %s\n", why.c_str());
-        kmlUsage();
-        return exitUsage;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+    for (size_t i = 0; i < args.size() && a.error.empty() && !a.help; ++i) {
+        const std::string& arg = args[i];
+        std::string v;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
         };
-        std::string v;
-        if (a == "-h" || a == "--help") {
-            kmlUsage();
-            return exitOk;
-        } else if (a == "-o" || a == "--output") {
-            if (!value(track) || track.empty()) return fail("-o needs a file name");
-        } else if (a == "--app-dir") {
-            if (!value(appDir) || appDir.empty()) return fail("--app-dir needs a folder");
-        } else if (a == "--color") {
-            if (!value(v) || !kml::colourFromHtml(v, options.trackColor)) return fail("--color needs RRGGBB");
-        } else if (a == "--labels") {
-            options.showLabels = true;
-        } else if (a == "--icon-scale") {
+        if (arg == "-h" || arg == "--help") {
+            a.help = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value(a.track) || a.track.empty()) a.error = "-o needs a file name";
+        } else if (arg == "--app-dir") {
+            if (!value(a.appDir) || a.appDir.empty()) a.error = "--app-dir needs a folder";
+        } else if (arg == "--color") {
+            if (!value(v) || !kml::colourFromHtml(v, a.options.trackColor)) a.error = "--color needs RRGGBB";
+        } else if (arg == "--labels") {
+            a.options.showLabels = true;
+        } else if (arg == "--icon-scale") {
             static const char* scales[] = {"1.0", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4"};
-            if (!value(v)) return fail("--icon-scale needs a value");
             bool known = false;
-            for (const char* s : scales) known = known || v == s;
-            if (!known) return fail("--icon-scale must be one of 1.0 0.9 0.8 0.7 0.6 0.5 0.4");
-            options.iconScale = v;
-        } else if (a == "--circle") {
-            if (circleCount >= 8) return fail("at most 8 range circles");
-            if (!value(v) || !parseCircle(v, circleCount, circles)) return fail("--circle needs WP:MILES[:RRGGBB]");
-            ++circleCount;
-        } else if (a == "--keep") {
-            keep = true;
-        } else if (a == "--open") {
-            open = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option '" + a + "'");
-        } else if (input.empty()) {
-            input = a;
+            if (value(v))
+                for (const char* s : scales) known = known || v == s;
+            if (known)
+                a.options.iconScale = v;
+            else
+                a.error = "--icon-scale must be one of 1.0 0.9 0.8 0.7 0.6 0.5 0.4";
+        } else if (arg == "--circle") {
+            if (circleCount >= 8)
+                a.error = "at most 8 range circles";
+            else if (!value(v) || !parseCircle(v, circleCount, a.circles))
+                a.error = "--circle needs WP:MILES[:RRGGBB]";
+            else
+                ++circleCount;
+        } else if (arg == "--keep") {
+            a.keep = true;
+        } else if (arg == "--open") {
+            a.open = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            a.error = "unknown option '" + arg + "'";
+        } else if (a.input.empty() && !arg.empty()) {
+            a.input = arg;
         } else {
-            return fail("one worksheet only");
+            a.error = "one worksheet only";
         }
     }
-    if (input.empty()) return fail("no worksheet given");
-    if (track.empty()) return fail("no track file given (-o TRACK)");
+    if (a.error.empty() && !a.help) {
+        if (a.input.empty())
+            a.error = "no worksheet given";
+        else if (a.track.empty())
+            a.error = "no track file given (-o TRACK)";
+    }
+    return a;
+}
 
+int runKml(const std::vector<std::string>& args)
+{
+    KmlArgs a = parseKmlArgs(args);
+    if (a.help) {
+        kmlUsage();
+        return exitOk;
+    }
+    if (!a.error.empty()) {
+        std::fprintf(stderr, "korvane-cli kml: %s\n", a.error.c_str());
+        kmlUsage();
+        return exitUsage;
+    }
+    kml::TrackOptions& options = a.options;
     std::error_code ec;
-    const fs::path dir = fs::absolute(appDir.empty() ? fs::current_path(ec) : fs::path(appDir), ec);
+    const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);
     options.appDir = dir.lexically_normal().string();
     if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
-    const std::string kmlFileName = kml::withKmlExtension(fs::absolute(track, ec).lexically_normal().string());
+    const std::string kmlFileName = kml::withKmlExtension(fs::absolute(a.track, ec).lexically_normal().string());
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int calculated = openAndCalculate(input, ws, prompt);
+    const int calculated = openAndCalculate(a.input, ws, prompt);
     if (calculated != exitOk) return calculated;
 
-    if (kml::saveTrack(ws, options, circles, kmlFileName, keep, prompt) != kml::SaveOutcome::Written) {
+    if (kml::saveTrack(ws, options, a.circles, kmlFileName, a.keep, prompt) != kml::SaveOutcome::Written) {
         std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),
                      options.appDir.c_str());
         return exitUsage;
     }
     std::printf("%s\n%s\n", kmlFileName.c_str(), kml::collectionPath(options.appDir).c_str());
-    if (open) openOnDesktop(kml::collectionPath(options.appDir));
+    if (a.open) openOnDesktop(kml::collectionPath(options.appDir));
     return exitOk;
 }
 

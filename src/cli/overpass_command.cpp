@@ -23,57 +23,74 @@ void overpassUsage()
 
 }  // namespace
 
-int runOverpass(const std::vector<std::string>& args)
+OverpassArgs parseOverpassArgs(const std::vector<std::string>& args)
 {
-    satellite::BatchInput input;
-    std::string outDir, appDir;
+    OverpassArgs a;
     bool haveDateBeg = false, haveTimeBeg = false, haveDateStp = false, haveTimeStp = false;
-    auto fail = [](const std::string& why) {
-        std::fprintf(stderr, "korvane-cli overpass: %s\n", why.c_str());
-        overpassUsage();
-        return exitUsage;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out, bool& have, size_t maxLength) {
-            if (i + 1 >= args.size()) return false;
+    for (size_t i = 0; i < args.size() && a.error.empty() && !a.help; ++i) {
+        const std::string& arg = args[i];
+        // The panel's fields hold no more than 8 and 4 characters; longer texts are refused.
+        auto value = [&](std::string& out, bool& have, size_t maxLength, const char* what) {
+            if (i + 1 >= args.size() || args[i + 1].size() > maxLength || args[i + 1].empty()) {
+                a.error = what;
+                return;
+            }
             out = args[++i];
             have = true;
-            return out.size() <= maxLength;  // the panel's fields hold no more
         };
         bool unused = false;
-        if (a == "-h" || a == "--help") {
-            overpassUsage();
-            return exitOk;
-        } else if (a == "--start-date") {
-            if (!value(input.window.dateBeg, haveDateBeg, 8)) return fail("--start-date needs YYYYMMDD");
-        } else if (a == "--start-time") {
-            if (!value(input.window.timeBeg, haveTimeBeg, 4)) return fail("--start-time needs HHMM");
-        } else if (a == "--stop-date") {
-            if (!value(input.window.dateStp, haveDateStp, 8)) return fail("--stop-date needs YYYYMMDD");
-        } else if (a == "--stop-time") {
-            if (!value(input.window.timeStp, haveTimeStp, 4)) return fail("--stop-time needs HHMM");
-        } else if (a == "-o" || a == "--output") {
-            if (!value(outDir, unused, 4096) || outDir.empty()) return fail("-o needs a folder");
-        } else if (a == "--app-dir") {
-            if (!value(appDir, unused, 4096) || appDir.empty()) return fail("--app-dir needs a folder");
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option '" + a + "'");
-        } else {
-            input.files.push_back(a);
+        if (arg == "-h" || arg == "--help") {
+            a.help = true;
+        } else if (arg == "--start-date") {
+            value(a.window.dateBeg, haveDateBeg, 8, "--start-date needs YYYYMMDD");
+        } else if (arg == "--start-time") {
+            value(a.window.timeBeg, haveTimeBeg, 4, "--start-time needs HHMM");
+        } else if (arg == "--stop-date") {
+            value(a.window.dateStp, haveDateStp, 8, "--stop-date needs YYYYMMDD");
+        } else if (arg == "--stop-time") {
+            value(a.window.timeStp, haveTimeStp, 4, "--stop-time needs HHMM");
+        } else if (arg == "-o" || arg == "--output") {
+            value(a.outDir, unused, 4096, "-o needs a folder");
+        } else if (arg == "--app-dir") {
+            value(a.appDir, unused, 4096, "--app-dir needs a folder");
+        } else if (!arg.empty() && arg[0] == '-') {
+            a.error = "unknown option '" + arg + "'";
+        } else if (!arg.empty()) {
+            a.files.push_back(arg);
         }
     }
-    if (!haveDateBeg || !haveTimeBeg || !haveDateStp || !haveTimeStp) return fail("the four window texts are needed");
-    if (outDir.empty()) return fail("no output folder given (-o OUTDIR)");
+    if (a.error.empty() && !a.help) {
+        if (!haveDateBeg || !haveTimeBeg || !haveDateStp || !haveTimeStp)
+            a.error = "the four window texts are needed";
+        else if (a.outDir.empty())
+            a.error = "no output folder given (-o OUTDIR)";
+    }
+    return a;
+}
 
+int runOverpass(const std::vector<std::string>& args)
+{
+    const OverpassArgs a = parseOverpassArgs(args);
+    if (a.help) {
+        overpassUsage();
+        return exitOk;
+    }
+    if (!a.error.empty()) {
+        std::fprintf(stderr, "korvane-cli overpass: %s\n", a.error.c_str());
+        overpassUsage();
+        return exitUsage;
+    }
     std::error_code ec;
     auto absolute = [&](const std::string& p) {
         std::string s = fs::absolute(p, ec).lexically_normal().string();
         if (s.size() > 1 && s.back() == '/') s.pop_back();
         return s;
     };
-    input.outDir = absolute(outDir);
-    input.appDir = absolute(appDir.empty() ? fs::current_path(ec).string() : appDir);
+    satellite::BatchInput input;
+    input.files = a.files;
+    input.window = a.window;
+    input.outDir = absolute(a.outDir);
+    input.appDir = absolute(a.appDir.empty() ? fs::current_path(ec).string() : a.appDir);
     input.askToContinue = false;  // no one to ask: always go on after a failed file
 
     StderrPrompt prompt;

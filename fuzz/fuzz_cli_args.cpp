@@ -1,0 +1,48 @@
+// Command lines of any words for the three commands of korvane-cli; only the reading of the
+// arguments runs, nothing is opened or written.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace korvane::cli;
+    if (size < 1) return 0;
+    // Words separated by NUL bytes; the first byte picks the command.
+    std::vector<std::string> args;
+    std::string word;
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == 0) {
+            args.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(static_cast<char>(data[i]));
+        }
+    }
+    args.push_back(word);
+    switch (data[0] % 3) {
+    case 0: {
+        const CalcArgs a = parseCalcArgs(args);
+        if (a.error.empty() && !a.help && a.input.empty()) __builtin_trap();
+        break;
+    }
+    case 1: {
+        const KmlArgs a = parseKmlArgs(args);
+        if (a.error.empty() && !a.help && (a.input.empty() || a.track.empty())) __builtin_trap();
+        for (const std::string& r : a.circles.radius)
+            if (r.size() > 5) __builtin_trap();
+        break;
+    }
+    default: {
+        const OverpassArgs a = parseOverpassArgs(args);
+        if (a.error.empty() && !a.help &&
+            (a.window.dateBeg.size() > 8 || a.window.timeBeg.size() > 4 || a.outDir.empty()))
+            __builtin_trap();
+        break;
+    }
+    }
+    return 0;
+}
