@@ -3,6 +3,7 @@
   img/1.gif ... img/100.gif   waypoint markers: a numbered disc on a transparent background
   img/sun.png, moon.png, arrow.png   overpass markers
   models/<colour>.dae          a small COLLADA 1.4.1 satellite for each catalogue colour
+  packaging/korvane.png        the program's icon
 The pictures are drawn with ImageMagick (Debian package imagemagick); the models are written
 as text. Run it again after a change: python3 scripts/make-data.py"""
 import os
@@ -19,7 +20,8 @@ MODEL_COLOURS = ["ff7fff00", "b203ff57", "ff0055ff"]
 
 
 def magick(*args):
-    subprocess.run(["convert", *args], check=True)
+    # -strip: no time stamps in the files, so that remaking them changes nothing
+    subprocess.run(["convert", *args[:-1], "-strip", args[-1]], check=True)
 
 
 def waypoint_icon(k):
@@ -47,6 +49,13 @@ def markers():
     magick("-size", "64x64", "xc:none", "-fill", "#ffffff", "-stroke", "#202020", "-strokewidth", "2",
            "-draw", "polygon 32,4 52,30 38,30 38,60 26,60 26,30 12,30",
            os.path.join(IMG, "arrow.png"))
+
+
+def program_icon():
+    # The program's icon: a white aircraft on a blue disc.
+    magick("-size", "64x64", "xc:none", "-fill", "#1e5aa8", "-draw", "circle 32,32 32,3",
+           "-fill", "white", "-draw", "polygon 32,10 37,29 58,37 37,37 35,53 42,57 22,57 29,53 27,37 6,37 27,29",
+           os.path.join(TOP, "packaging", "korvane.png"))
 
 
 def box(cx, cy, cz, sx, sy, sz):
@@ -142,6 +151,7 @@ def main():
     for k in range(1, 101):
         waypoint_icon(k)
     markers()
+    program_icon()
     for colour in MODEL_COLOURS:
         with open(os.path.join(MODELS, colour + ".dae"), "w", newline="\n") as f:
             f.write(satellite_dae(colour))

@@ -4,6 +4,8 @@
 #   scripts/test.sh --sanitize      the tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh --fuzz [SECS]   builds the libFuzzer targets with clang and runs each for
 #                                   SECS seconds (default 60) from its seed corpus
+#   scripts/test.sh --fresh         clones the repository into a temporary folder and runs the
+#                                   README's two commands there
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-}"
@@ -42,8 +44,27 @@ case "$mode" in
         -print_final_stats=1 "$corpus"
     done
     ;;
+  --fresh)
+    clone="$(mktemp -d)"
+    trap 'rm -rf "$clone"' EXIT
+    git clone --quiet "$top" "$clone/korvane"
+    cd "$clone/korvane"
+    scripts/test.sh
+    # The program is a window: it must still be running after a few seconds.
+    set +e
+    QT_QPA_PLATFORM=offscreen timeout 20 scripts/run.sh >"$clone/run.log" 2>&1
+    rc=$?
+    set -e
+    if [[ $rc -ne 124 ]]; then
+      echo "fresh clone: scripts/run.sh ended with $rc:" >&2
+      tail -n 20 "$clone/run.log" >&2
+      exit 1
+    fi
+    scripts/run.sh --cli calc examples/survey_flight.txt >/dev/null
+    echo "fresh clone: both README commands work"
+    ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --fuzz [SECONDS]]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --fuzz [SECONDS] | --fresh]" >&2
     exit 1
     ;;
 esac
