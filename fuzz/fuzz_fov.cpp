@@ -11,17 +11,10 @@
 #include "satellite/names.h"
 #include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
+#include "fuzz_support.h"
 #include "sink.h"
 
-namespace {
-
-class SilentPrompt : public korvane::UserPrompt {
-public:
-    void show(korvane::MessageKind, const std::string&, const std::string&) override {}
-    bool askYesNo(const std::string&, const std::string&) override { return true; }
-};
-
-}  // namespace
+using korvane::fuzz::SilentPrompt;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,18 +6,11 @@
 
 #include "calc/calculate.h"
 #include "calc/notation.h"
+#include "fuzz_support.h"
 #include "prompt.h"
 #include "worksheet/worksheet_file.h"
 
-namespace {
-
-class SilentPrompt : public korvane::UserPrompt {
-public:
-    void show(korvane::MessageKind, const std::string&, const std::string&) override {}
-    bool askYesNo(const std::string&, const std::string&) override { return true; }
-};
-
-}  // namespace
+using korvane::fuzz::SilentPrompt;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

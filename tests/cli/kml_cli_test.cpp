@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scratch_dir.h"
+
 #include "cli_support.h"
 #include "core/kml/kml_check.h"
 
@@ -11,16 +13,9 @@ using namespace korvane::testing;
 
 class KmlCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("korvane-kmlcli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    korvane::testing::ScratchDir scratch{"kmlcli"};
+    const fs::path dir = scratch.path();
     std::string in(const char* name) const { return quote((dir / name).string()); }
-    fs::path dir;
 };
 
 TEST_F(KmlCli, WritesTrackAndCollectionInTheAppFolder)

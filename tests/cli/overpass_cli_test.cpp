@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scratch_dir.h"
+
 #include "cli_support.h"
 #include "core/kml/kml_check.h"
 
@@ -11,17 +13,10 @@ using namespace korvane::testing;
 
 class OverpassCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("korvane-ovcli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    korvane::testing::ScratchDir scratch{"ovcli"};
+    const fs::path dir = scratch.path();
     std::string fov(const char* name) const { return quote(std::string(KORVANE_TEST_DATA) + "/fov/" + name); }
     std::string window = " --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 ";
-    fs::path dir;
 };
 
 TEST_F(OverpassCli, WritesEveryDocumentAndPrintsItsPath)

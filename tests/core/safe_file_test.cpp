@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scratch_dir.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,15 +19,8 @@ namespace fs = std::filesystem;
 
 class SafeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("korvane-safe-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    korvane::testing::ScratchDir scratch{"safe"};
+    const fs::path dir = scratch.path();
 
     static std::string slurp(const fs::path& p)
     {
@@ -38,7 +33,6 @@ protected:
     {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
-    fs::path dir;
 };
 
 TEST_F(SafeFileTest, ReplacesTheTargetAndLeavesNoTemporaryFile)

@@ -67,6 +67,8 @@ private:
     void lineEnd() { put("\t\t\t</coordinates>\n\t\t</LineString>\n\t</Placemark>\n"); }
     void cut(int i);
     void overlays(int a, int b);
+    // The opening of a marker placemark and its description (with the SZA when given).
+    void placemarkHead(int row, int i, const float* sza);
     void sunMoon(int i);
     void swathEdge(int row, int a, int b);
     void swathMarkers(int a, int b);
@@ -188,9 +190,8 @@ void Writer::overlays(int a, int b)
     swathMarkers(a, b);
 }
 
-void Writer::sunMoon(int i)
+void Writer::placemarkHead(int row, int i, const float* sza)
 {
-    const float sza = solarZenithAngle(date(i), time(i), lat(FovSeries::track, i), lon(FovSeries::track, i));
     put("\t<Placemark>\n"
         "\t\t<Snippet maxLines=\"0\"></Snippet>\n"
         "\t\t<description><![CDATA[");
@@ -201,14 +202,22 @@ void Writer::sunMoon(int i)
     put(date(i));
     put("<br>Time: ");
     put(time(i));
-    put("<br>SZA: ");
-    f3(sza);
+    if (sza) {
+        put("<br>SZA: ");
+        f3(*sza);
+    }
     put("<br>Latitude = ");
-    f3(lat(FovSeries::track, i));
+    f3(lat(row, i));
     put("<br>Longitude = ");
-    f3(lon(FovSeries::track, i));
-    put("]]></description>\n"
-        "\t\t<styleUrl>#Balloon1</styleUrl>\n"
+    f3(lon(row, i));
+    put("]]></description>\n");
+}
+
+void Writer::sunMoon(int i)
+{
+    const float sza = solarZenithAngle(date(i), time(i), lat(FovSeries::track, i), lon(FovSeries::track, i));
+    placemarkHead(FovSeries::track, i, &sza);
+    put("\t\t<styleUrl>#Balloon1</styleUrl>\n"
         "\t\t<visibility>1</visibility>\n"
         "\t\t<Style>\n"
         "\t\t\t<IconStyle>\n"
@@ -276,22 +285,8 @@ void Writer::swathEdge(int row, int a, int b)
 
 void Writer::arrowHead(int row, int i)
 {
-    put("\t<Placemark>\n"
-        "\t\t<Snippet maxLines=\"0\"></Snippet>\n"
-        "\t\t<description><![CDATA[");
-    put(keyCdata_);
-    put(" Track: ");
-    num(track_);
-    put("<br><br>Date: ");
-    put(date(i));
-    put("<br>Time: ");
-    put(time(i));
-    put("<br>Latitude = ");
-    f3(lat(row, i));
-    put("<br>Longitude = ");
-    f3(lon(row, i));
-    put("]]></description>\n"
-        "\t\t<styleUrl>#Balloon1</styleUrl>\n"
+    placemarkHead(row, i, nullptr);
+    put("\t\t<styleUrl>#Balloon1</styleUrl>\n"
         "\t\t<visibility>1</visibility>\n"
         "\t\t<Style>\n"
         "\t\t\t<IconStyle>\n"

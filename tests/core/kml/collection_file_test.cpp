@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,14 +31,8 @@ std::string entry(const std::string& path)
 
 class CollectionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("korvane-coll-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    korvane::testing::ScratchDir scratch{"coll"};
+    const fs::path dir = scratch.path();
     std::string app() const { return dir.string(); }
     std::string track(const char* name) const { return (dir / name).string(); }
     std::string collection() const
@@ -50,7 +46,6 @@ protected:
     {
         std::ofstream(collectionPath(app()), std::ios::binary) << text;
     }
-    fs::path dir;
     RecordingPrompt prompt;
 };
 

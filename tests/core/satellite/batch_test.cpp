@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,14 +45,8 @@ TEST(OverpassWindow, DateAndTimeTexts)
 
 class OverpassBatch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        out = fs::temp_directory_path() / ("korvane-sat-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(out);
-        fs::create_directories(out);
-    }
-    void TearDown() override { fs::remove_all(out); }
+    korvane::testing::ScratchDir scratch{"sat"};
+    const fs::path out = scratch.path();
     BatchInput input(std::vector<std::string> files, WindowTexts w = day) const
     {
         BatchInput in;
@@ -62,7 +58,6 @@ protected:
         return in;
     }
     std::string path(const char* name) const { return (out / name).string(); }
-    fs::path out;
     RecordingPrompt prompt;
 };
 
