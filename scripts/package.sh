@@ -16,6 +16,7 @@ echo "package: $deb"
 
 command -v debootstrap >/dev/null || apt-get install -y --no-install-recommends debootstrap >/dev/null
 root="$(mktemp -d)"
+chmod 755 "$root"  # a system root that every user can enter
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
 debootstrap --variant=minbase bookworm "$root" >/dev/null
 cp "$deb" "$top/tests/data/five_waypoints.txt" "$root/tmp/"

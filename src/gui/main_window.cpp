@@ -427,6 +427,8 @@ void TForm1::guarded(const std::function<void()>& command)
         command();
     } catch (const std::exception& e) {
         services_.prompt->show(MessageKind::Error, texts::applicationTitle, e.what());
+    } catch (...) {
+        services_.prompt->show(MessageKind::Error, texts::applicationTitle, "");
     }
 }
 
@@ -488,7 +490,9 @@ void TForm1::mSaveAllClick()
         return;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
-    if (!saveWorksheetFile(toStd(path), ws_)) {
+    bool saved = false;
+    guarded([&] { saved = saveWorksheetFile(toStd(path), ws_); });
+    if (!saved) {
         services_.prompt->show(MessageKind::Error, "Open File Error...",
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
         return;
@@ -504,7 +508,9 @@ void TForm1::mLoadClick()
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
-    if (!loadWorksheetFile(toStd(path), ws_)) {
+    bool loaded = false;
+    guarded([&] { loaded = loadWorksheetFile(toStd(path), ws_); });
+    if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
         return;
     }

@@ -172,6 +172,11 @@ TEST(WorksheetFileRead, HostileBytesKeepTheLimits)
     EXPECT_EQ(ws.cell(colLat, 2).size(), size_t(4) << 20);
     EXPECT_EQ(ws.cell(colLat, 3), "5");
 
+    // A line of 20 MB is one row; what lies past 16 MiB of it is not kept.
+    ws = readText("h\n" + std::string(20 << 20, 'y') + "\n7,8\n");
+    EXPECT_EQ(ws.cell(colLat, 1).size(), size_t(16) << 20);
+    EXPECT_EQ(ws.cell(colLat, 2), "7");
+
     std::string many = "h\n";
     for (int i = 0; i < 10000; ++i) many += "1,2,3\n";
     ws = readText(many);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <istream>
 #include <vector>
 
@@ -30,6 +31,32 @@ std::vector<std::string_view> splitFields(std::string_view line)
     }
     return fields;
 }
+
+// Reads one line (up to LF, which is not kept). Bytes past maxKeep are read and dropped, so
+// a line of any length is one row and memory stays bounded. False at the end of the input.
+bool readLine(std::istream& in, std::string& line, size_t maxKeep)
+{
+    line.clear();
+    bool any = false;
+    char buf[4096];
+    for (;;) {
+        in.get(buf, sizeof buf, '\n');
+        const std::streamsize n = in.gcount();
+        if (n > 0) {
+            any = true;
+            if (line.size() < maxKeep) line.append(buf, std::min(static_cast<size_t>(n), maxKeep - line.size()));
+        }
+        if (in.eof()) return any;
+        if (in.fail()) in.clear();  // an empty piece: the next character is the LF
+        if (in.peek() == '\n') {
+            in.get();
+            return true;
+        }
+        if (in.peek() == std::char_traits<char>::eof()) return any;
+    }
+}
+
+constexpr size_t maxLineBytes = 16u << 20;
 
 void readRow(Worksheet& ws, int row, std::string_view line)
 {
@@ -82,10 +109,10 @@ void readWorksheet(Worksheet& ws, std::istream& in)
     ws.nWP = 0;
     ClearWorksheet(ws, true);
     std::string line;
-    if (!std::getline(in, line)) return;  // the header line, whatever it holds
+    if (!readLine(in, line, maxLineBytes)) return;  // the header line, whatever it holds
     for (int r = 1; r <= waypointRows; ++r) {
         // A line ends at LF; a last line without one is read too.
-        if (!std::getline(in, line)) break;
+        if (!readLine(in, line, maxLineBytes)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         readRow(ws, r, line);
     }
