@@ -198,6 +198,36 @@ TEST_F(OverpassBatch, SkippedLinesAreNamedInTheSummary)
     EXPECT_NE(summaryText(r, 30).find("KELDRI_20120815_0000_20120815_2400.kml  (6 record lines skipped)"), std::string::npos);
 }
 
+// Cancels after the first file, as the progress dialog's button does; counts what it is told.
+class CancelAfterFirst : public BatchProgress {
+public:
+    void fileStarted(int index, int total, const std::string&) override
+    {
+        started.push_back(index);
+        totals = total;
+    }
+    void recordsWritten(long long records) override { lastRecords = records; }
+    bool cancelled() const override { return !started.empty(); }
+    std::vector<int> started;
+    int totals = 0;
+    long long lastRecords = 0;
+};
+
+TEST_F(OverpassBatch, ACancelledRunStopsBetweenFilesAndSaysSo)
+{
+    CancelAfterFirst progress;
+    const BatchResult r = runOverpassBatch(input({fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+                                                  fixture("Lumo_UBE_FOV_prediction_20120815T000000.txt")}),
+                                           prompt, &progress);
+    EXPECT_EQ(progress.started, std::vector<int>{0});
+    EXPECT_EQ(progress.totals, 2);
+    EXPECT_EQ(progress.lastRecords, 1440);
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_EQ(r.outcomes.size(), 1u);
+    EXPECT_FALSE(fs::exists(path("LUMO-UBE_20120815_0000_20120815_2400.kml")));
+    EXPECT_NE(summaryText(r, 30).find("cancelled"), std::string::npos);
+}
+
 TEST_F(OverpassBatch, TheSummaryStaysShort)
 {
     BatchResult r;
