@@ -52,6 +52,7 @@ private slots:
     void singlePoint();
     void zoomByTheSelectedStep();
     void zoomInBeforeAnySelectionUsesTen();
+    void dragsZoomAndPan();
     void readout_data();
     void readout();
     void mouseMoveShowsTheValueUnderTheMouse();
@@ -146,6 +147,36 @@ void PlotViewTest::zoomInBeforeAnySelectionUsesTen()
     const double before = span(plot.range(Qt::AlignBottom));
     QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
     QVERIFY(std::abs(span(plot.range(Qt::AlignBottom)) - before * 0.8) < 1e-9 * before);
+}
+
+void PlotViewTest::dragsZoomAndPan()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* viewport = plot.chartView()->viewport();
+    const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    // Right drag to the right: the chart moves with the mouse, so the axis shows earlier times.
+    const auto before = plot.range(Qt::AlignBottom);
+    const QPoint c = area.center();
+    send(QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, c + QPoint(100, 0), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, c + QPoint(100, 0), Qt::RightButton, Qt::NoButton);
+    const auto panned = plot.range(Qt::AlignBottom);
+    QVERIFY(panned.min < before.min);
+    QVERIFY(std::abs(span(panned) - span(before)) < 1e-6 * span(before));  // moved, not zoomed
+    // Left drag over the left half of the area: the axes narrow to the rectangle.
+    const QPoint from = area.topLeft() + QPoint(10, 10), to = QPoint(area.center().x(), area.bottom() - 10);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(span(plot.range(Qt::AlignBottom)) < 0.6 * span(panned));
 }
 
 void PlotViewTest::readout_data()
