@@ -64,6 +64,8 @@ private:
         put(",0\n");
     }
     void trackHead(int track);
+    // From the name of a line placemark to the opening of its coordinates.
+    void lineHead(const char* name, const char* width, bool polyColourLineEnd);
     void lineEnd() { put("\t\t\t</coordinates>\n\t\t</LineString>\n\t</Placemark>\n"); }
     void cut(int i);
     void overlays(int a, int b);
@@ -145,15 +147,24 @@ void Writer::trackHead(int track)
     num(track);
     put("</name>\n"
         "\t<open>0</open>\n"
-        "\t<Placemark>\n"
-        "\t\t<name>Trajectory</name>\n"
+        "\t<Placemark>\n");
+    lineHead("Trajectory", "5", true);
+}
+
+void Writer::lineHead(const char* name, const char* width, bool polyColourLineEnd)
+{
+    put("\t\t<name>");
+    put(name);
+    put("</name>\n"
         "\t\t<Style>\n"
         "\t\t\t<LineStyle>\n");
     colourLine();
-    put("\t\t\t\t<width>5</width>\n"
+    put("\t\t\t\t<width>");
+    put(width);
+    put("</width>\n"
         "\t\t\t</LineStyle>\n"
         "\t\t\t<PolyStyle>\n");
-    colourLine();
+    colourLine(polyColourLineEnd);
     put("\t\t\t\t<fill>1</fill>\n"
         "\t\t\t</PolyStyle>\n"
         "\t\t</Style>\n"
@@ -243,39 +254,14 @@ void Writer::sunMoon(int i)
 
 void Writer::swathEdge(int row, int a, int b)
 {
-    put("\t<Placemark>\n"
-        "\t\t<name>Lower Left Swath</name>\n"
-        "\t\t<Style>\n"
-        "\t\t\t<LineStyle>\n");
-    colourLine();
-    put("\t\t\t\t<width>2</width>\n"
-        "\t\t\t</LineStyle>\n"
-        "\t\t\t<PolyStyle>\n");
-    colourLine();
-    put("\t\t\t\t<fill>1</fill>\n"
-        "\t\t\t</PolyStyle>\n"
-        "\t\t</Style>\n"
-        "\t\t<LineString>\n"
-        "\t\t\t<tessellate>1</tessellate>\n"
-        "\t\t\t<coordinates>\n");
+    put("\t<Placemark>\n");
+    lineHead("Lower Left Swath", "2", true);  // the same name for both edges
     for (int i = a; i < b; ++i) {
         if (i > 0 && i % swathSplit == 0) {
             lineEnd();
-            put("\t<Placemark>\n"
-                "\t\t<name>Trajectory</name>\n"
-                "\t\t<Style>\n"
-                "\t\t\t<LineStyle>\n");
-            colourLine();
-            put("\t\t\t\t<width>2</width>\n"
-                "\t\t\t</LineStyle>\n"
-                "\t\t\t<PolyStyle>\n");
-            colourLine(false);
-            put("\t\t\t\t<fill>1</fill>\n"
-                "\t\t\t</PolyStyle>\n"
-                "\t\t</Style>\n"
-                "\t\t<LineString>\n"
-                "\t\t\t<tessellate>1</tessellate>\n"
-                "\t\t\t<coordinates>\n");
+            // The continuation's polygon colour runs on into the next line, as it always has.
+            put("\t<Placemark>\n");
+            lineHead("Trajectory", "2", false);
             coordinate(row, i - 1);
         }
         coordinate(row, i);
