@@ -21,6 +21,20 @@ void calcUsage()
 
 }  // namespace
 
+int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage)())
+{
+    if (parsed.help) {
+        usage();
+        return exitOk;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "korvane-cli %s: %s\n", command, parsed.error.c_str());
+        usage();
+        return exitUsage;
+    }
+    return -1;
+}
+
 int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt)
 {
     if (!worksheet::loadWorksheetFile(path, ws)) {
@@ -64,15 +78,7 @@ CalcArgs parseCalcArgs(const std::vector<std::string>& args)
 int runCalc(const std::vector<std::string>& args)
 {
     const CalcArgs a = parseCalcArgs(args);
-    if (a.help) {
-        calcUsage();
-        return exitOk;
-    }
-    if (!a.error.empty()) {
-        std::fprintf(stderr, "korvane-cli calc: %s\n", a.error.c_str());
-        calcUsage();
-        return exitUsage;
-    }
+    if (const int code = helpOrUsageError(a, "calc", calcUsage); code >= 0) return code;
     const std::string& input = a.input;
     const std::string& output = a.output;
     const bool haveOutput = a.haveOutput;

@@ -44,6 +44,10 @@ struct OverpassArgs : ParsedArgs {
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 
+// --help prints the usage and gives exitOk; a usage error prints it after the error and
+// gives exitUsage; otherwise -1: the command goes on.
+int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage)());
+
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
 int runOverpass(const std::vector<std::string>& args);

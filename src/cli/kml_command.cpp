@@ -130,15 +130,7 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
 int runKml(const std::vector<std::string>& args)
 {
     KmlArgs a = parseKmlArgs(args);
-    if (a.help) {
-        kmlUsage();
-        return exitOk;
-    }
-    if (!a.error.empty()) {
-        std::fprintf(stderr, "korvane-cli kml: %s\n", a.error.c_str());
-        kmlUsage();
-        return exitUsage;
-    }
+    if (const int code = helpOrUsageError(a, "kml", kmlUsage); code >= 0) return code;
     kml::TrackOptions& options = a.options;
     std::error_code ec;
     const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);

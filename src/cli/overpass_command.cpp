@@ -71,15 +71,7 @@ OverpassArgs parseOverpassArgs(const std::vector<std::string>& args)
 int runOverpass(const std::vector<std::string>& args)
 {
     const OverpassArgs a = parseOverpassArgs(args);
-    if (a.help) {
-        overpassUsage();
-        return exitOk;
-    }
-    if (!a.error.empty()) {
-        std::fprintf(stderr, "korvane-cli overpass: %s\n", a.error.c_str());
-        overpassUsage();
-        return exitUsage;
-    }
+    if (const int code = helpOrUsageError(a, "overpass", overpassUsage); code >= 0) return code;
     std::error_code ec;
     auto absolute = [&](const std::string& p) {
         std::string s = fs::absolute(p, ec).lexically_normal().string();

@@ -70,18 +70,10 @@ QPixmap makerLogo()
 
 }  // namespace
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
-{
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
-}
-
 TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
-    kmlFileName = QString();
-    prevKmlFileName = QString();
     ws_.worksheetSaved = true;
 
     model_ = new WorksheetModel(ws_, this);
@@ -344,10 +336,7 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
     top->addStretch();
     top->addWidget(imgPemraAbout);
     top->addStretch();
-    btnCloseAbout = new QPushButton("X", panel);
-    btnCloseAbout->setObjectName("btnCloseAbout");
-    btnCloseAbout->setFixedSize(24, 24);
-    btnCloseAbout->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
+    btnCloseAbout = makeCloseButton(panel, "btnCloseAbout");
     top->addWidget(btnCloseAbout, 0, Qt::AlignTop);
     layout->addLayout(top);
 

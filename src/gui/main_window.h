@@ -3,7 +3,6 @@
 // floating panels. Its slots carry the command names; each calls the core and refreshes the
 // view.
 
-#include <QLabel>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -12,12 +11,14 @@
 #include "calc/calculate.h"
 #include "prompt.h"
 #include "desktop_services.h"
+#include "panel_widgets.h"
 #include "worksheet/worksheet.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -29,7 +30,6 @@ namespace korvane::gui {
 
 class WorksheetModel;
 class WorksheetView;
-class ClickLabel;
 class RangeCirclePanel;
 class SatellitePanel;
 
@@ -131,18 +131,6 @@ private:
     QLabel* SplashVer;
 
     QLabel* statusPanels_[4];
-};
-
-// A label that can be clicked like a button.
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 }  // namespace korvane::gui

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "main_window.h"
+#include "panel_widgets.h"
 
 namespace korvane::gui {
 
@@ -35,10 +35,7 @@ RangeCirclePanel::RangeCirclePanel(QWidget* parent, std::function<std::optional<
     title->setStyleSheet("QLabel { font-weight: bold; }");
     top->addWidget(title);
     top->addStretch();
-    close_ = new QPushButton("X", this);
-    close_->setObjectName("btnXCircleDraw");
-    close_->setFixedSize(24, 24);
-    close_->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
+    close_ = makeCloseButton(this, "btnXCircleDraw");
     top->addWidget(close_);
     layout->addLayout(top);
     auto* hint = new QLabel("To draw a range circle: (1) select the WayPonit number (WP #), and (2) enter a Radius "

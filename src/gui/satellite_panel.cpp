@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app_texts.h"
-#include "main_window.h"
+#include "panel_widgets.h"
 #include "satellite/batch.h"
 
 namespace korvane::gui {
@@ -83,10 +83,7 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet("QLabel { font-weight: bold; }");
     top->addWidget(title, 1);
-    btnSatClose = new QPushButton("X", this);
-    btnSatClose->setObjectName("btnSatClose");
-    btnSatClose->setFixedSize(24, 24);
-    btnSatClose->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
+    btnSatClose = makeCloseButton(this, "btnSatClose");
     top->addWidget(btnSatClose);
     layout->addLayout(top);
 

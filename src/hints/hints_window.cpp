@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app_texts.h"
-#include "main_window.h"
+#include "panel_widgets.h"
 
 static void initHintsResource() { Q_INIT_RESOURCE(hints); }
 

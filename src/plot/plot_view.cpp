@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panel_widgets.h"
 #include "text.h"
 
 namespace korvane::plot {
@@ -90,9 +91,9 @@ QFont makeFont(const char* family, int pixels, bool bold)
     return f;
 }
 
-QLabel* swatch(QWidget* parent, const char* name, const QColor& colour)
+gui::ClickLabel* swatch(QWidget* parent, const char* name, const QColor& colour)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new gui::ClickLabel(parent);
     l->setObjectName(name);
     l->setFixedSize(40, 18);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -284,8 +285,8 @@ TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
         placeMarks();
     });
 
-    // The colour swatches are labels; a click on one is a command.
-    for (QLabel* s : {colorChart2, colorBG2}) s->installEventFilter(this);
+    for (gui::ClickLabel* s : {colorChart2, colorBG2})
+        connect(s, &gui::ClickLabel::clicked, this, &TPlotView::colorChartClick);
     applyPlotAreaBrush();
     undoZoom();
 }
@@ -478,15 +479,6 @@ void TPlotView::undoZoom()
     left_->setRange(autoY_.min, autoY_.max);
     left_->applyNiceNumbers();
     syncRightAxis();
-}
-
-bool TPlotView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && (watched == colorChart2 || watched == colorBG2)) {
-        pickColour(watched == colorChart2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TPlotView::colorChartClick() { pickColour(sender() == colorChart2); }

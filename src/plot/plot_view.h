@@ -26,6 +26,10 @@ class QScatterSeries;
 class QValueAxis;
 class QAbstractAxis;
 
+namespace korvane::gui {
+class ClickLabel;
+}
+
 namespace korvane::plot {
 
 class TPlotView : public QWidget {
@@ -67,9 +71,6 @@ public slots:
     void Chart1MouseMove(const QPoint& pixel);
     void ChartCloseClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void pickColour(bool plotColour);
     void zoomByPercent(double p);
@@ -97,7 +98,8 @@ private:
     QValueAxis *left_, *right_;
     std::vector<QGraphicsSimpleTextItem*> markItems_;
     QLabel* msg;
-    QLabel *labelcolorChart2, *labelcolorBG2, *colorChart2, *colorBG2;
+    QLabel *labelcolorChart2, *labelcolorBG2;
+    gui::ClickLabel *colorChart2, *colorBG2;
     QPushButton *btnBkPix2, *ZoomInBtn, *ZoomOutBtn, *UndoZoomBtn, *btnChartPrint, *btnChartSave, *ChartClose;
     QCheckBox *chkRmBKPix, *chkGridX2, *chkGridY2, *chkAxis;
     QComboBox* ZoomLevel;

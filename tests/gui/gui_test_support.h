@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,13 @@
 #include "worksheet_view.h"
 
 namespace korvane::testing {
+
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class ScriptedDialogs : public gui::Dialogs {
 public:

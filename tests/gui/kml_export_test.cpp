@@ -20,11 +20,7 @@ using namespace korvane::worksheet;
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString readText(const QString& path) { return QString::fromUtf8(korvane::testing::readFile(path)); }
 
 void calculatedFlight(Program& p)
 {

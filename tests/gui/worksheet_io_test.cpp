@@ -19,12 +19,6 @@ using namespace korvane::worksheet;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A folder the program cannot write into, also when the tests run as root.
 QString unwritableFolder(const QString& base)
 {
@@ -81,7 +75,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QVERIFY(p.ws().worksheetSaved);
     QCOMPARE(p.form->statusText(1), path.size() <= 56 ? path : " ..... " + path.right(56));
     QCOMPARE(p.dialogs.saveFilters.back(), QString("*.txt (*.txt);;Any file (*)"));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = korvane::testing::readFile(path);
     QVERIFY(bytes.endsWith("\r\n37.5, -76.5, 160, 0, 300, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, "
                            "climb, then hold\r\n38, -75, 150\r\n\r\n"));
 
@@ -113,7 +107,7 @@ void WorksheetIoTest::saveAndOpenFullWorksheet()
     const QString path = p.dir.path() + "/full.txt";
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = korvane::testing::readFile(path);
     QCOMPARE(bytes.count("\r\n"), 101);
     QVERIFY(bytes.endsWith("\r\n20, 1, 100\r\n"));
 
@@ -173,7 +167,7 @@ void WorksheetIoTest::failedSaveThenSaveToAWritableFolder()
     p.find<QAction>("mSaveAll")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(1));
     QVERIFY(p.ws().worksheetSaved);
-    QVERIFY(readAll(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
+    QVERIFY(korvane::testing::readFile(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
 }
 
 void WorksheetIoTest::openFailureLeavesTheWorksheet()
