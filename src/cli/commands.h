@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/import_file.h"
 #include "kml/track_document.h"
 #include "prompt.h"
 #include "satellite/names.h"
@@ -44,6 +45,18 @@ struct OverpassArgs : ParsedArgs {
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 
+struct GpxArgs : ParsedArgs {
+    std::string input, output;
+};
+GpxArgs parseGpxArgs(const std::vector<std::string>& args);
+
+struct ImportArgs : ParsedArgs {
+    std::string input, output;
+    std::string speed;  // "" none: the speed cells stay empty
+    exchange::ImportFormat format = exchange::ImportFormat::Gpx;
+};
+ImportArgs parseImportArgs(const std::vector<std::string>& args);
+
 // --help prints the usage and gives exitOk; a usage error prints it after the error and
 // gives exitUsage; otherwise -1: the command goes on.
 int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage)());
@@ -51,6 +64,8 @@ int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
 int runOverpass(const std::vector<std::string>& args);
+int runGpx(const std::vector<std::string>& args);
+int runImport(const std::vector<std::string>& args);
 
 // Opens a worksheet file as Open Worksheet does and runs Calculate on it. Returns exitOk when
 // the input passed and the calculation ran to its end, exitRejected when it did not (the

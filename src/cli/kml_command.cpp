@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "commands.h"
+#include "exchange/kmz_writer.h"
+#include "exchange/save_package.h"
 #include "kml/collection_file.h"
 #include "kml/kml_text.h"
 #include "kml/save_track.h"
@@ -24,12 +26,14 @@ void kmlUsage()
                "                      [--icon-scale S] [--circle WP:MILES[:RRGGBB]]... [--keep] [--open]\n"
                "  Calculates WORKSHEET and writes the flight track TRACK (\".kml\" added when missing) and\n"
                "  the collection file ZeDazodaDeriro.kml in DIR (default: the current folder).\n"
+               "  A TRACK ending in \".kmz\" is a KMZ package instead: the track with its waypoint icons\n"
+               "  from DIR/img, for Google Earth anywhere; no collection file is written.\n"
                "  --color       track colour, RRGGBB (default FF0000)\n"
                "  --labels      name every waypoint placemark (\"Show WP Label\")\n"
                "  --icon-scale  waypoint icon scale: 1.0 0.9 0.8 0.7 0.6 0.5 0.4 (default 0.7)\n"
                "  --circle      a range circle of MILES statute miles around waypoint WP (up to 8)\n"
                "  --keep        keep the tracks listed in the old collection file\n"
-               "  --open        hand the collection file to the desktop (Google Earth)\n",
+               "  --open        hand the collection file (or the KMZ package) to the desktop (Google Earth)\n",
                stderr);
 }
 
@@ -123,6 +127,8 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
             a.error = "no worksheet given";
         else if (a.track.empty())
             a.error = "no track file given (-o TRACK)";
+        else if (a.keep && exchange::isKmzPath(a.track))
+            a.error = "--keep is for the collection file, which a KMZ package does without";
     }
     return a;
 }
@@ -136,13 +142,21 @@ int runKml(const std::vector<std::string>& args)
     const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);
     options.appDir = dir.lexically_normal().string();
     if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
-    const std::string kmlFileName = kml::withKmlExtension(fs::absolute(a.track, ec).lexically_normal().string());
+    const bool kmz = exchange::isKmzPath(a.track);
+    const std::string absoluteTrack = fs::absolute(a.track, ec).lexically_normal().string();
+    const std::string kmlFileName = kmz ? absoluteTrack : kml::withKmlExtension(absoluteTrack);
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
     const int calculated = openAndCalculate(a.input, ws, prompt);
     if (calculated != exitOk) return calculated;
 
+    if (kmz) {
+        if (!exchange::saveTrackKmz(ws, options, a.circles, kmlFileName, prompt)) return exitUsage;
+        std::printf("%s\n", kmlFileName.c_str());
+        if (a.open) openOnDesktop(kmlFileName);
+        return exitOk;
+    }
     if (kml::saveTrack(ws, options, a.circles, kmlFileName, a.keep, prompt) != kml::SaveOutcome::Written) {
         std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),
                      options.appDir.c_str());

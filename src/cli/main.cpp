@@ -15,6 +15,8 @@ void usage(std::FILE* out)
                "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
                "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
                "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
+               "  gpx WORKSHEET -o OUT.gpx  calculate and write the flight as GPX 1.1\n"
+               "  import FILE -o WORKSHEET  a GPX, KML or KMZ file's points into a worksheet file\n"
                "run 'korvane-cli COMMAND --help' for a command's options\n",
                out);
 }
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
     if (command == "calc") return korvane::cli::runCalc(args);
     if (command == "kml") return korvane::cli::runKml(args);
     if (command == "overpass") return korvane::cli::runOverpass(args);
+    if (command == "gpx") return korvane::cli::runGpx(args);
+    if (command == "import") return korvane::cli::runImport(args);
     if (command == "-h" || command == "--help" || command == "help") {
         usage(stdout);
         return korvane::cli::exitOk;

@@ -80,6 +80,8 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
     auto lat = [&](int k) { return escapeText(coordinate(ws, colLat, k)); };
     auto alt = [&](int k) { return escapeText(ws.cell(colAltitude, k)); };
     const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
+    const std::string iconBase =
+        options.hrefBase.empty() ? escapeText(options.appDir) + "/img/" : escapeText(options.hrefBase);
 
     out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace + "\">\n");
     out.write("  <Folder>\n");
@@ -128,8 +130,13 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
-        out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
+        out.write("<Icon>\n  <href>" + iconBase + std::to_string(k) + ".gif</href>\n</Icon>\n");
         out.write("</IconStyle>\n</Style>\n");
+        // The comment travels as data, so that an import gives it back.
+        const std::string_view comment = text::trimBlanksAndControls(ws.cell(colComments, k));
+        if (!comment.empty())
+            out.write("<ExtendedData><Data name=\"comment\"><value>" + escapeText(comment) +
+                      "</value></Data></ExtendedData>\n");
         out.write("<Point>\n<coordinates>" + lon(k) + "," + lat(k) + ",0</coordinates>\n</Point>\n");
         out.write("</Placemark>\n");
     }

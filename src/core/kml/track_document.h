@@ -26,6 +26,7 @@ struct TrackOptions {
     std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
+    std::string hrefBase;            // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
 };
 
 // Writes the document (lines end in "\n"; wrap the sink in a CrlfSink for the file).

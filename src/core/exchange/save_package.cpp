@@ -1,0 +1,40 @@
+#include "exchange/save_package.h"
+
+#include "exchange/kmz_writer.h"
+#include "text.h"
+
+namespace korvane::exchange {
+
+std::vector<std::string> packageFolders(const std::string& appDir) { return {appDir + "/img", appDir + "/models"}; }
+
+void reportMissingFiles(const std::vector<std::string>& missing, const std::string& appDir, UserPrompt& prompt)
+{
+    if (missing.empty()) return;
+    std::string names;
+    for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
+    prompt.show(MessageKind::Warning, "Save as KMZ ...",
+                "These files were found neither in " + appDir + "/img nor in " + appDir +
+                    "/models and are missing from the package: " + names + "\n");
+}
+
+bool saveTrackKmz(const worksheet::Worksheet& ws, kml::TrackOptions options, const kml::RangeCircleSettings& circles,
+                  const std::string& path, UserPrompt& prompt)
+{
+    KmzPackage package;
+    options.hrefBase = kmzHrefBase;
+    CrlfSink out(package.document());
+    kml::WriteTrackDocument(out, ws, options, circles, prompt);
+    std::string error;
+    const bool ok = package.save(path, packageFolders(options.appDir), error);
+    if (!ok) {
+        prompt.show(MessageKind::Error, "Open File Error...",
+                    "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
+        return false;
+    }
+    reportMissingFiles(package.missing(), options.appDir, prompt);
+    return true;
+}
+
+std::string withKmzExtension(const std::string& path) { return text::withExtension(path, ".kmz"); }
+
+}  // namespace korvane::exchange

@@ -1,0 +1,28 @@
+#pragma once
+// Save as KMZ: the flight-track document packaged with the waypoint icons it shows.
+
+#include <string>
+#include <vector>
+
+#include "kml/track_document.h"
+#include "prompt.h"
+#include "worksheet/worksheet.h"
+
+namespace korvane::exchange {
+
+// Writes the package to path: doc.kml is the track document with its icons referred to as
+// "files/k.gif", then those icons from options.appDir's img folder. False after the
+// "Can't create destination file." box; a warning names icons that were not found.
+bool saveTrackKmz(const worksheet::Worksheet& ws, kml::TrackOptions options, const kml::RangeCircleSettings& circles,
+                  const std::string& path, UserPrompt& prompt);
+
+// The ".kmz" rule of Save as KMZ: appended unless the name ends in ".kmz" in any case.
+std::string withKmzExtension(const std::string& path);
+
+// The folders a package takes its files from: appDir/img, appDir/models.
+std::vector<std::string> packageFolders(const std::string& appDir);
+
+// After the package was built: the warning about referenced files that were not found.
+void reportMissingFiles(const std::vector<std::string>& missing, const std::string& appDir, UserPrompt& prompt);
+
+}  // namespace korvane::exchange
