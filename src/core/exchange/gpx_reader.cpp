@@ -1,6 +1,8 @@
 #include "exchange/gpx_reader.h"
 
 #include <map>
+#include <set>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ class GpxHandler : public XmlHandler {
 public:
     void startElement(std::string_view name, const char** attrs) override
     {
-        const std::string_view parent = stack_.empty() ? std::string_view() : std::string_view(stack_.back());
+        const std::string parent = stack_.empty() ? std::string() : stack_.back();
         if (stack_.empty() && name != "gpx") failure = "it is not a GPX document (its root element is <" + std::string(name) + ">)";
         stack_.emplace_back(name);
         if (point_ == nullptr) {
@@ -135,7 +137,12 @@ ImportResult GpxHandler::result()
         r.source = "route";
         if (routes_ > 1) unused.push_back(plural(routes_ - 1, "more route", "more routes"));
         if (tracks_ > 0) unused.push_back(plural(tracks_, "track", "tracks"));
-        if (!waypoints_.points.empty()) unused.push_back(plural(static_cast<long long>(waypoints_.points.size()), "waypoint", "waypoints"));
+        // Waypoints that stand on route points (as in a file of this program) are no loss.
+        std::set<std::pair<double, double>> onRoute;
+        for (const RoutePoint& p : route_.points) onRoute.emplace(p.lat, p.lon);
+        long long apart = 0;
+        for (const RoutePoint& p : waypoints_.points) apart += onRoute.count({p.lat, p.lon}) ? 0 : 1;
+        if (apart > 0) unused.push_back(plural(apart, "waypoint", "waypoints"));
     } else if (!track_.points.empty()) {
         chosen = &track_;
         r.source = "track";

@@ -54,6 +54,7 @@ void fillWorksheet(Worksheet& ws, const std::vector<RoutePoint>& points, const s
         ws.setCell(colLat, row, numberCell(p.lat, 8));
         ws.setCell(colLon, row, numberCell(p.lon, 8));
         ws.setCell(colSpeed, row, speed);
+        ws.setCell(colDelayT, row, speed.empty() ? std::string() : "0");
         ws.setCell(colAltitude, row, p.ele ? numberCell(*p.ele, 3) : std::string());
         ws.setCell(colComments, row, p.comment);
     }

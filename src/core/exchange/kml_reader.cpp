@@ -223,8 +223,8 @@ ImportResult KmlHandler::result()
         std::multimap<std::pair<double, double>, const Placemark*> at;
         for (const Placemark& p : placemarks_) at.emplace(std::make_pair(p.point[0].lat, p.point[0].lon), &p);
         for (RoutePoint& v : r.points) {
-            auto it = at.find({v.lat, v.lon});
-            if (it == at.end()) continue;
+            const auto it = at.lower_bound({v.lat, v.lon});  // the first of equal ones
+            if (it == at.end() || it->first != std::make_pair(v.lat, v.lon)) continue;
             v.comment = it->second->commentText();
             at.erase(it);
         }
