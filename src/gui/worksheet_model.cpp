@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "document.h"
+
 namespace korvane::gui {
 
 using namespace worksheet;
@@ -19,7 +21,10 @@ bool isStartClock(int col, int row) { return row == 1 && (col == colUTC || col =
 
 }  // namespace
 
-WorksheetModel::WorksheetModel(Worksheet& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {}
+WorksheetModel::WorksheetModel(Document& document, QObject* parent) : QAbstractTableModel(parent), doc_(document)
+{
+    connect(&doc_, &Document::cellsChanged, this, &WorksheetModel::refresh);
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const
 {
@@ -40,13 +45,9 @@ QColor WorksheetModel::cellColour(int col, int row)
     return QColor(Qt::white);
 }
 
-QString WorksheetModel::text(int col, int row) const { return QString::fromStdString(ws_.cell(col, row)); }
-
-void WorksheetModel::setText(int col, int row, const QString& text)
+QString WorksheetModel::text(int col, int row) const
 {
-    ws_.setCell(col, row, text.toStdString());
-    const QModelIndex i = index(row - 1, col);
-    emit dataChanged(i, i);
+    return QString::fromStdString(doc_.worksheet().cell(col, row));
 }
 
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const
@@ -70,13 +71,10 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() == colWP) return false;
     const int col = index.column(), row = index.row() + 1;
-    const std::string newText = value.toString().toStdString();
-    if (newText == ws_.cell(col, row)) return true;
-    ws_.setCell(col, row, newText);
+    if (value.toString().toStdString() == doc_.worksheet().cell(col, row)) return true;
     // An edit that changed the cell always counts as a change, also when it was a single
     // character typed from the select state: closing then asks to save it.
-    markEdited();
-    emit dataChanged(index, index);
+    doc_.typeCell(col, row, value.toString());
     return true;
 }
 
@@ -118,12 +116,6 @@ void WorksheetModel::refresh()
 {
     emit dataChanged(index(0, 0), index(waypointRows - 1, worksheet::columnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, worksheet::columnCount - 1);
-}
-
-void WorksheetModel::markEdited()
-{
-    ws_.calcCurrent = false;
-    ws_.worksheetSaved = false;
 }
 
 }  // namespace korvane::gui
