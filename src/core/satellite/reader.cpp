@@ -1,6 +1,7 @@
 #include "satellite/reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,10 @@
 #include <string_view>
 
 #include "text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvane::satellite {
 
@@ -24,6 +29,18 @@ struct Record {
     float values[8];
 };
 
+// YYYYMMDDTHHMMSS.sssZ with digits where digits stand: the stamp goes into the document as it
+// is, so nothing else may pass.
+bool isStamp(std::string_view s)
+{
+    static constexpr char form[] = "99999999T999999.999Z";
+    if (s.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (form[i] == '9' ? (s[i] < '0' || s[i] > '9') : s[i] != form[i]) return false;
+    }
+    return true;
+}
+
 enum class LineKind { Blank, Record, Broken };
 
 LineKind parseRecordLine(std::string_view line, int values, Record& rec)
@@ -37,17 +54,32 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
     };
     rec.stamp = token();
     if (rec.stamp.empty()) return LineKind::Blank;
-    const size_t t = rec.stamp.find('T');
-    const size_t dot = t == std::string_view::npos ? t : rec.stamp.find('.', t);
-    if (t != 8 || dot == std::string_view::npos || dot - t - 1 < 6) return LineKind::Broken;
+    if (!isStamp(rec.stamp)) return LineKind::Broken;
     for (int v = 0; v < values; ++v) {
         const std::string_view tok = token();
         const std::optional<double> d = text::parseFloat(tok);
         if (tok.empty() || !d) return LineKind::Broken;
         rec.values[v] = static_cast<float>(*d);
+        if (!std::isfinite(rec.values[v])) return LineKind::Broken;  // 1e39 is no position
     }
     if (!token().empty()) return LineKind::Broken;  // more values than the layout has
     return LineKind::Record;
+}
+
+// Only a regular file is read: a FIFO or a device (/dev/zero) would never end. The open does
+// not wait for a FIFO's writer, and the type is taken from what was opened.
+std::FILE* openRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 // Calls onRecord for every record of the window, in file order. A last line without a line
@@ -55,7 +87,7 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
 bool forEachRecord(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats,
                    const std::function<void(const Record&)>& onRecord)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openRegularFile(path), &std::fclose);
     if (!file) return false;
     const int values = valueCount(layout);
     std::vector<char> buffer(1 << 20);
