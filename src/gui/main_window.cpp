@@ -74,9 +74,8 @@ TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
-    ws_.worksheetSaved = true;
 
-    model_ = new WorksheetModel(ws_, this);
+    model_ = new WorksheetModel(ws_, flags_, this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +112,6 @@ TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
 
     kmlFileName = "";
     prevKmlFileName = "___None";
-    ws_.nWP = 0;
     ClearWorksheet(ws_, false);
     appDir_ = appDir;
     checkDataFolders();
@@ -431,13 +429,15 @@ void TForm1::enableResultCommands()
     DegDecDegMin1->menuAction()->setEnabled(true);
 }
 
-void TForm1::syncNotationCheck() { DegDecToDegMin1->setChecked(ws_.degMinNotation); }
+void TForm1::syncNotationCheck() { DegDecToDegMin1->setChecked(ws_.degMinNotation()); }
 
 void TForm1::btnCALClick()
 {
     guarded([this] {
-        const calc::CalcResult result = calc::Calculate(ws_, timeline(), *services_.prompt);
-        if (result.validated) enableResultCommands();
+        lastCalc_ = calc::Calculate(ws_, *services_.prompt);
+        timeline() = lastCalc_.legs.timeline;
+        if (lastCalc_.current) flags_.calcCurrent = true;
+        if (lastCalc_.validated) enableResultCommands();
     });
     model_->refresh();
     syncNotationCheck();
@@ -475,7 +475,7 @@ void TForm1::mSaveAllClick()
 {
     const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
     if (chosen.isEmpty()) {
-        ws_.worksheetSaved = false;
+        flags_.worksheetSaved = false;
         return;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
@@ -488,7 +488,7 @@ void TForm1::mSaveAllClick()
     }
     gCORD->setFocus();
     ShowStatusFileName(1, path);
-    ws_.worksheetSaved = true;
+    flags_.worksheetSaved = true;
 }
 
 void TForm1::mLoadClick()
@@ -527,7 +527,7 @@ void TForm1::mPasteClick()
     if (text.empty()) return;
     const QRect sel = gCORD->selectionRectangle();
     btnFx->setFocus();  // ends a cell edit in progress
-    pasteText(ws_, sel.left(), sel.top(), text);
+    if (pasteText(ws_, sel.left(), sel.top(), text)) model_->markEdited();
     model_->refresh();
     gCORD->setFocus();
 }
@@ -636,7 +636,7 @@ void TForm1::btnAnyClick()
 void TForm1::btnSaveKMLClick()
 {
     QObject* s = sender();
-    if (!ws_.calcCurrent) {
+    if (!flags_.calcCurrent) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -654,8 +654,9 @@ void TForm1::btnSaveKMLClick()
         options.iconScale = toStd(cbIconSz->currentText());
         options.useAltitude = cbAlt->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(ws_, options, PanelDrawCircle->settings(), toStd(kmlFileName),
-                                                        cbKeepPreviousTrack->isChecked(), *services_.prompt);
+        const kml::SaveOutcome outcome =
+            kml::saveTrack(lastCalc_.plan, lastCalc_.legs, options, PanelDrawCircle->settings(), toStd(kmlFileName),
+                           cbKeepPreviousTrack->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         ShowStatusFileName(0, kmlFileName);
         if (s == btnUpdateKML) {
@@ -674,12 +675,11 @@ void TForm1::btnSaveKMLClick()
 
 void TForm1::AltitudeVsTime1Click()
 {
-    if (!ws_.calcCurrent) {
+    if (!flags_.calcCurrent) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
     if (!plot_) return;
-    plot_->timeline().pointCount = ws_.nWP;
     plot_->showCentredOver(this);
     plot_->FillProfilePlot();
 }
@@ -691,7 +691,7 @@ void TForm1::btnRunGEClick()
 
 void TForm1::AddToKMLDrawClick()
 {
-    PanelDrawCircle->prepareLists(ws_.nWP);
+    PanelDrawCircle->prepareLists(ws_.waypointCount());
     if (sender() == PanelDrawCircle->doneButton()) {
         PanelDrawCircle->hide();
     } else {
@@ -702,14 +702,14 @@ void TForm1::AddToKMLDrawClick()
 
 bool TForm1::FormCloseQuery()
 {
-    if (!ws_.worksheetSaved) {
-        ws_.worksheetSaved = true;
+    if (!flags_.worksheetSaved) {
+        flags_.worksheetSaved = true;
         if (services_.prompt->askYesNo("Question: Save Worksheet? ",
                                        "Changes to the worksheet were detected ...\n\n"
                                        "Q: Would you like to save the worksheet before Exiting?\n"))
             mSaveAllClick();
     }
-    return ws_.worksheetSaved;
+    return flags_.worksheetSaved;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -49,6 +49,9 @@ public:
     void attachWindows(plot::TPlotView* plot, hints::TwHints* hints);
 
     worksheet::Worksheet& worksheet() { return ws_; }
+    worksheet::ChangeFlags& flags() { return flags_; }
+    // What the last Calculate read and computed; the export and the plot use it.
+    const calc::CalcResult& lastCalculation() const { return lastCalc_; }
     WorksheetModel* model() const { return model_; }
     WorksheetView* grid() const { return gCORD; }
     const QString& appDir() const { return appDir_; }
@@ -96,6 +99,8 @@ private:
     Services services_;
     QString appDir_;
     worksheet::Worksheet ws_;
+    worksheet::ChangeFlags flags_;
+    calc::CalcResult lastCalc_;
     calc::ProfileTimeline ownTimeline_;
     plot::TPlotView* plot_ = nullptr;
     hints::TwHints* hints_ = nullptr;
