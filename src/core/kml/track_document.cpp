@@ -56,7 +56,10 @@ void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSett
 
         out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
         out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
-        out.write("\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n");
+        // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
+        out.write("\n<geomScale>4</geomScale>\n");
+        out.write("<LineStyle><color>" + KmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("</Style>\n<LineString>\n<coordinates>\n");
         const double delta = miles * 1609.34 / 6378137;
         for (int j = 0; j <= 360; ++j) {
             const double theta = j * pi / 180;
@@ -119,12 +122,13 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
     for (int k = 1; k <= n; ++k) {
         out.write("<Placemark>\n");
         if (options.showLabels) out.write(text::format("<name>WP #%d</name>\n", k));
-        const std::string rawLon = coordinate(ws, colLon, k), rawLat = coordinate(ws, colLat, k);
-        std::string description = "Longitude = " + rawLon + "<br>Latitude = " + rawLat + "<br>Altitude = " +
-                                  ws.cell(colAltitude, k);
+        // The balloon is HTML: cell texts are escaped so that they show as typed; the <br> are ours.
+        std::string description = "Longitude = " + escapeHtml(coordinate(ws, colLon, k)) + "<br>Latitude = " +
+                                  escapeHtml(coordinate(ws, colLat, k)) + "<br>Altitude = " +
+                                  escapeHtml(ws.cell(colAltitude, k));
         if (k >= 2)
-            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + ws.cell(colLegT, k) +
-                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + ws.cell(colCumLegT, k);
+            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + escapeHtml(ws.cell(colLegT, k)) +
+                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + escapeHtml(ws.cell(colCumLegT, k));
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
