@@ -109,6 +109,42 @@ TEST(Calculate, SingleAndNoWaypoints)
     EXPECT_EQ(none.ws.cell(colCumLegT, 1), "00:00");
     EXPECT_EQ(none.ws.cell(colLegT, 1), "00:00");
     EXPECT_EQ(none.ws.cell(colSpeedKt, 1), "");
+
+    // A full worksheet: the last row takes part like every other.
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < waypointRows; ++r) rows.push_back({"0", text::format("%.2f", r * 0.01), "100", "", "1000"});
+    Calculation full = calculate(rows);
+    EXPECT_TRUE(full.result.validated);
+    EXPECT_EQ(full.ws.nWP, 100);
+    EXPECT_EQ(full.ws.cell(colDistKm, 100), "1.11");
+    EXPECT_EQ(full.ws.cell(colCumDistKm, 100), "110.01");
+    EXPECT_EQ(full.ws.cell(colCumLegT, 100), "00:19");
+    EXPECT_EQ(full.ws.cell(colSpeedKt, 100), "194");
+    EXPECT_EQ(full.ws.cell(colAltitudeKft, 100), "3.281");
+    EXPECT_EQ(full.ws.cell(colDelayT, 100), "0");
+}
+
+TEST(Calculate, LegsOfAFlightThatEndsElsewhere)
+{
+    // Neither symmetric in latitude and longitude nor back at its start: a mix-up of the two
+    // coordinates, of the legs' ends or of the speeds shows in the results.
+    const struct {
+        const char *dist, *distNm, *cumDist, *cumDistNm, *legT, *cumT;
+    } rows[] = {{"225.65", "121.84", "225.65", "121.84", "00:38", "00:38"},
+                {"199.16", "107.54", "424.81", "229.38", "00:17", "00:55"}};
+    Calculation run = calculate({{"10", "20", "100"}, {"10.5", "22", "200"}, {"12", "21", "300"}});
+    ASSERT_TRUE(run.result.validated);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 2);
+        const int r = i + 2;
+        EXPECT_EQ(run.ws.cell(colDistKm, r), rows[i].dist);
+        EXPECT_EQ(run.ws.cell(colDistNm, r), rows[i].distNm);
+        EXPECT_EQ(run.ws.cell(colCumDistKm, r), rows[i].cumDist);
+        EXPECT_EQ(run.ws.cell(colCumDistNm, r), rows[i].cumDistNm);
+        EXPECT_EQ(run.ws.cell(colLegT, r), rows[i].legT);
+        EXPECT_EQ(run.ws.cell(colCumLegT, r), rows[i].cumT);
+    }
+    EXPECT_NEAR(run.timeline.cumSeconds[2], 3252.274, 1e-3);
 }
 
 TEST(Calculate, SamePositionWithDelay)
@@ -159,6 +195,7 @@ TEST(Calculate, StartClocks)
     } cases[] = {
         {"23:30", "1 00:15", false},
         {"08:60", "09:45", false},   // 60 minutes accepted: acts as 09:00
+        {"08:15", "09:00", false},   // the single carry at exactly 60 minutes
         {"8.5", "08:50", false},     // any one character separates
         {"25:00", "00:45", true},
         {"10:61", "00:45", true},
@@ -184,6 +221,8 @@ TEST(Calculate, StartClocks)
               "Local Time data conversion is NOT done.");
     Calculation badUtc = calculate({{"0", "0", "100"}}, "10:00", "30.7");
     ASSERT_EQ(badUtc.prompt.messages.size(), 1u);
+    EXPECT_EQ(badUtc.prompt.messages[0].caption, "UTC Time Initial Value Error ...");
+    EXPECT_EQ(badUtc.prompt.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(badUtc.prompt.messages[0].text,
               "UTC Time (hh:mm) on line 1 is invalid, value entered = 30. 7\n\n"
               "UTC Time data conversion is NOT done.");
@@ -268,11 +307,13 @@ TEST(Calculate, TimeColumnsOfALongerEarlierCalculationStay)
 
 TEST(Calculate, SpeedAndAltitudeUnits)
 {
-    Calculation run = calculate({{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}});
+    Calculation run = calculate(
+        {{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}, {"0", "2", "187", "0", "0"}});
     EXPECT_EQ(run.ws.cell(colSpeedKt, 1), "311");
     EXPECT_EQ(run.ws.cell(colAltitudeKft, 1), "32.808");
     EXPECT_EQ(run.ws.cell(colSpeedKt, 2), "0");
     EXPECT_EQ(run.ws.cell(colAltitudeKft, 2), "-1.000");
+    EXPECT_EQ(run.ws.cell(colSpeedKt, 3), "364");  // 1 kt = 0.51444 m/s; 1852/3600 would give 363
 }
 
 }  // namespace

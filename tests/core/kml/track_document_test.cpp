@@ -110,6 +110,15 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     circles.circleWP[3] = 3;      // no radius: skipped without a word
     circles.radius[3] = "     ";
     EXPECT_EQ(document(calculatedSheet(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
+
+    RangeCircleSettings last;
+    last.circleWP[0] = 3;
+    last.radius[0] = "30";
+    EXPECT_EQ(document(calculatedSheet({{"10", "20", "0", "00:00", "00:00", 10, 20},
+                                        {"10.5", "22", "1500", "00:38", "00:38", 10.5, 22},
+                                        {"12", "21", "3000", "00:17", "00:55", 12, 21}}),
+                       appOptions(), last, prompt),
+              golden("three_waypoints.kml"));
     EXPECT_TRUE(prompt.messages.empty());
 }
 
@@ -210,17 +219,18 @@ TEST(RangeCircles, RowsThatCannotBeDrawnAreSkipped)
 {
     Worksheet ws = calculatedSheet(fiveRows);
     RangeCircleSettings circles;
-    circles.circleWP = {9, 2, 3, -1, 0, 1, -1, -1};
-    circles.radius = {"10", "1 2", "", "10", "10", "5", "", ""};
+    circles.circleWP = {9, 2, 3, -1, 0, 1, 6, -1};
+    circles.radius = {"10", "1 2", "", "10", "10", "5", "10", ""};
     RecordingPrompt prompt;
     StringSink out;
     WriteRangeCircles(out, ws, circles, prompt);
-    ASSERT_EQ(prompt.messages.size(), 2u);
+    ASSERT_EQ(prompt.messages.size(), 3u);
     EXPECT_EQ(prompt.messages[0].text, "Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9");
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Plain);
     EXPECT_EQ(prompt.messages[0].caption, "Korvane");
     EXPECT_NE(prompt.messages[1].text.find("row 2"), std::string::npos);
     EXPECT_NE(prompt.messages[1].text.find("\"1 2\""), std::string::npos);
+    EXPECT_EQ(prompt.messages[2].text, "Warning - WayPoint #6 is empty: Can't draw a circle around WP# 6");
     // Only row 5 (waypoint 1, 5 miles) is drawn; its colour is the row's default, cyan.
     EXPECT_EQ(out.data.find("RangeCircle_WP1"), out.data.rfind("RangeCircle_WP"));
     EXPECT_NE(out.data.find("<geomColor>B2FFFF00</geomColor>"), std::string::npos);

@@ -80,6 +80,7 @@ TEST(OverpassDocument, TrackCutting)
     } cases[] = {
         {"two records", {5, 6}, false, {{0, 1}}, {{0, 1}}},
         {"turning point", {10, 20, 30, 20, 10}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
+        {"turn within the last two records", {10, 20, 30, 20}, false, {{0, 1, 2, 3}}, {{0, 1, 2, 3}}},
         {"repeated latitude", {10, 20, 20, 25, 30}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
         {"no cut", {10, 20, 30, 40, 50}, false, {{0, 1, 2, 3, 4}}, {{0, 1, 2, 3, 4}}},
         {"jump", {60, 65, -70, -65}, true, {{0, 1}, {2, 3}}, {{0, 1}, {3}}},
@@ -115,6 +116,25 @@ TEST(OverpassDocument, HeadNamesTheKeyAndTheFirstRecordsDate)
 
 TEST(OverpassDocument, SunByDayMoonByNight)
 {
+    // At 12 UTC on 21 June the terminator runs through (0, 90): the solar zenith angle there is
+    // exactly 90 (sun), and 90.001 just east of it (moon).
+    const struct {
+        float lon;
+        const char* icon;
+    } cases[] = {{90.0f, "sun.png"}, {90.0011f, "moon.png"}, {0.0f, "sun.png"}, {180.0f, "moon.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lon);
+        FovSeries s = series({0, 0});
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(s.dates[i].data(), 9, "%s", "20120621");
+            s.lon[FovSeries::track][i] = c.lon;
+        }
+        const std::string doc = document(s, false);
+        const std::string other = std::string(c.icon) == "sun.png" ? "moon.png" : "sun.png";
+        EXPECT_NE(doc.find("<href>/opt/korvane/img/" + std::string(c.icon) + "</href>"), std::string::npos);
+        EXPECT_EQ(doc.find("/img/" + other), std::string::npos);
+    }
+
     EXPECT_NE(document(series({0, 1}, "12:00:00"), false).find("<href>/opt/korvane/img/sun.png</href>"), std::string::npos);
     const std::string night = document(series({0, 1}, "00:00:00"), false);
     EXPECT_NE(night.find("<href>/opt/korvane/img/moon.png</href>"), std::string::npos);
