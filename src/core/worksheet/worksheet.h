@@ -4,7 +4,10 @@
 // exist only while a command runs.
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "utc.h"
 
 namespace korvane::worksheet {
 
@@ -57,6 +60,8 @@ public:
     // The check mark of the notation toggle: latitudes and longitudes of rows 1..nWP are in
     // degrees-minutes notation ("+37_30.0") when set.
     bool degMinNotation = false;
+    // The UTC date of the flight, none until the user sets one; saved in the file's header line.
+    std::optional<utc::Date> flightDate;
 
 private:
     std::array<std::array<std::string, columnCount>, rowCount> cells_;
