@@ -491,10 +491,10 @@ void MainWindowTest::statusFileNameKeepsTheLast56Characters()
 {
     Program p;
     const QString path56 = "/" + QString(55, 'a');
-    p.form->ShowStatusFileName(1, path56);
+    p.form->showStatusFileName(1, path56);
     QCOMPARE(p.form->statusText(1), path56);
     const QString path57 = "/b" + QString(55, 'a');
-    p.form->ShowStatusFileName(0, path57);
+    p.form->showStatusFileName(0, path57);
     QCOMPARE(p.form->statusText(0), " ..... " + path57.right(56));
 }
 

@@ -50,7 +50,10 @@ void writeRangeCircles(ByteSink& out, const FlightPlan& plan, const RangeCircleS
 
         out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
         out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
-        out.write("\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n");
+        // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
+        out.write("\n<geomScale>4</geomScale>\n");
+        out.write("<LineStyle><color>" + KmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("</Style>\n<LineString>\n<coordinates>\n");
         const double delta = miles * earth::metresPerStatuteMile / earth::rangeCircleRadiusM;
         for (int j = 0; j <= 360; ++j) {
             const double theta = j * pi / 180;
@@ -122,12 +125,13 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     for (int k = 1; k <= n; ++k) {
         out.write("<Placemark>\n");
         if (options.showLabels) out.write(text::format("<name>WP #%d</name>\n", k));
+        // The balloon is HTML: cell texts are escaped so that they show as typed; the <br> are ours.
         const calc::Waypoint& w = waypoint(k);
-        std::string description =
-            "Longitude = " + w.lonText + "<br>Latitude = " + w.latText + "<br>Altitude = " + w.altitudeText;
+        std::string description = "Longitude = " + escapeHtml(w.lonText) + "<br>Latitude = " + escapeHtml(w.latText) +
+                                  "<br>Altitude = " + escapeHtml(w.altitudeText);
         if (k >= 2)
-            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + results(k).legT +
-                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + results(k).cumLegT;
+            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + escapeHtml(results(k).legT) +
+                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + escapeHtml(results(k).cumLegT);
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");

@@ -4,7 +4,10 @@
 // calc/flight_plan.h for the flight read from the cells).
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "utc.h"
 
 namespace korvane::worksheet {
 
@@ -54,6 +57,9 @@ public:
     // 1..waypointCount() are in degrees-minutes notation ("+37_30.0") when set.
     bool degMinNotation() const { return degMinNotation_; }
     void setDegMinNotation(bool on) { degMinNotation_ = on; }
+
+    // The UTC date of the flight, none until the user sets one; saved in the file's header line.
+    std::optional<utc::Date> flightDate;
 
 private:
     std::array<std::array<std::string, columnCount>, rowCount> cells_;

@@ -147,6 +147,11 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
     ASSERT_EQ(folder->get_feature_array_size(), size_t(1 + 5 + 1));  // track, waypoints, circle
     EXPECT_EQ(folder->get_feature_array_at(0)->get_name(), "Flight Tracks");
     EXPECT_EQ(folder->get_feature_array_at(6)->get_name(), "RangeCircle_WP1");
+    // KML 2.2 readers see the circle's colour and width in its LineStyle.
+    const auto circleStyle = kmldom::AsStyle(folder->get_feature_array_at(6)->get_styleselector());
+    ASSERT_TRUE(circleStyle && circleStyle->has_linestyle());
+    EXPECT_EQ(circleStyle->get_linestyle()->get_color().get_color_abgr(), 0xB20000FFu);
+    EXPECT_EQ(circleStyle->get_linestyle()->get_width(), 4);
     const auto track = kmldom::AsLineString(kmldom::AsPlacemark(folder->get_feature_array_at(0))->get_geometry());
     ASSERT_TRUE(track);
     EXPECT_EQ(track->get_coordinates()->get_coordinates_array_size(), size_t(5));
@@ -163,12 +168,13 @@ TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
     const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("-76.5,37.5,1&lt;2\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<href>/home/R&amp;D/korvane/img/1.gif</href>"), std::string::npos);
-    EXPECT_NE(doc.find("Altitude = 1<2]]></description>"), std::string::npos);  // inside CDATA: as typed
+    // The balloon is HTML: there the cell shows as typed, as text.
+    EXPECT_NE(doc.find("Altitude = 1&lt;2]]></description>"), std::string::npos);
     EXPECT_EQ(doc.find("= ]]><br>"), std::string::npos);
     const auto parsed = testing::parseKml(doc);
     ASSERT_TRUE(parsed) << parsed.errors;
     const auto second = kmldom::AsPlacemark(testing::topFolder(parsed)->get_feature_array_at(2));
-    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]><br>"), std::string::npos);
+    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]&gt;<br>"), std::string::npos);
 }
 
 TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
