@@ -164,7 +164,7 @@ private:
 class Renderer {
 public:
     Renderer(const FovSeries& s, const OverpassOptions& o)
-        : s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeCdata(o.key))
+        : s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeHtml(o.key))
     {
         const std::string app = kml::escapeText(o.appDir);
         sunHref_ = app + "/img/sun.png";

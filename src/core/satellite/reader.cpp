@@ -8,11 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "input_file.h"
 #include "text.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvane::satellite {
 
@@ -66,28 +63,12 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
     return LineKind::Record;
 }
 
-// Only a regular file is read: a FIFO or a device (/dev/zero) would never end. The open does
-// not wait for a FIFO's writer, and the type is taken from what was opened.
-std::FILE* openRegularFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
-
 // Calls onRecord for every record of the window, in file order. A last line without a line
 // break is read like the others.
 bool forEachRecord(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats,
                    const std::function<void(const Record&)>& onRecord)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openRegularFile(path), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fopenRegularFile(path), &std::fclose);
     if (!file) return false;
     const int values = valueCount(layout);
     std::vector<char> buffer(1 << 20);
