@@ -30,12 +30,12 @@ struct SheetMarks {
     }
 };
 
-SheetMarks marksOf(const Worksheet& ws) { return {ws.nWP, ws.degMinNotation}; }
+SheetMarks marksOf(const Worksheet& ws) { return {ws.waypointCount(), ws.degMinNotation()}; }
 
 void setMarks(Worksheet& ws, const SheetMarks& m)
 {
-    ws.nWP = m.waypointCount;
-    ws.degMinNotation = m.degMinNotation;
+    ws.setWaypointCount(m.waypointCount);
+    ws.setDegMinNotation(m.degMinNotation);
 }
 
 struct CellChange {
@@ -217,7 +217,7 @@ bool Document::paste(int left, int top, const std::string& text)
 
 void Document::toggleNotation()
 {
-    const QString name = ws_.degMinNotation ? "Notation to decimal degrees" : "Notation to degrees-minutes";
+    const QString name = ws_.degMinNotation() ? "Notation to decimal degrees" : "Notation to degrees-minutes";
     edit(name, [&] { calc::toggleNotation(ws_); });
 }
 
@@ -231,18 +231,14 @@ calc::CalcResult Document::calculate(UserPrompt& prompt)
 {
     calc::CalcResult result;
     edit("Calculate", [&] {
-        auto results = std::make_shared<CalcResults>(*results_);
-        ws_.calcCurrent = false;
         try {
-            result = calc::Calculate(ws_, results->timeline, prompt);
+            result = calc::Calculate(ws_, prompt);
         } catch (...) {
-            calcCurrent_ = false;
-            results_ = results;
+            calcCurrent_ = false;  // some rows were rewritten: the old results no longer match
             throw;
         }
-        results->timeline.pointCount = ws_.nWP;
-        calcCurrent_ = ws_.calcCurrent;
-        results_ = results;
+        if (result.current) calcCurrent_ = true;
+        results_ = std::make_shared<CalcResults>(CalcResults{result.plan, result.legs});
     });
     return result;
 }

@@ -23,7 +23,8 @@ namespace korvane::gui {
 // What one Calculate produced; shared between the document and the history steps that
 // bring it back.
 struct CalcResults {
-    calc::ProfileTimeline timeline;
+    calc::FlightPlan plan;
+    calc::Legs legs;
 };
 
 class Document : public QObject {
@@ -36,8 +37,10 @@ public:
     // Direct access for fixtures and tools that fill cells before the user sees them: such
     // changes are no history step; call refresh() after them.
     worksheet::Worksheet& worksheet() { return ws_; }
-    const calc::ProfileTimeline& timeline() const { return results_->timeline; }
-    int waypointCount() const { return ws_.nWP; }
+    // What the last Calculate read and computed; the exports and the profile use it.
+    const CalcResults& results() const { return *results_; }
+    const calc::ProfileTimeline& timeline() const { return results_->legs.timeline; }
+    int waypointCount() const { return ws_.waypointCount(); }
 
     // The results match the cells: the last Calculate ran to its end and no cell changed since.
     bool calcCurrent() const { return calcCurrent_; }

@@ -118,7 +118,6 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
-    worksheet().nWP = 0;
     ClearWorksheet(worksheet(), false);
     appDir_ = appDir;
     checkDataFolders();
@@ -457,7 +456,7 @@ void MainWindow::enableResultCommands()
     notationMenu_->menuAction()->setEnabled(true);
 }
 
-void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->worksheet().degMinNotation); }
+void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->worksheet().degMinNotation()); }
 
 void MainWindow::showTitle()
 {
@@ -726,7 +725,7 @@ void MainWindow::exportTrack(bool quickUpdate)
         options.iconScale = toStd(iconSize_->currentText());
         options.useAltitude = useAltitude_->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(doc_->worksheet(), options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
+        const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
                                                         keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         showStatusFileName(0, kmlFileName_);

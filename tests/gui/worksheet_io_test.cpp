@@ -90,7 +90,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QCOMPARE(q.cell(colSpeed, 2), QString("150"));
     QCOMPARE(q.cell(colAltitude, 2), QString());
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
-    QCOMPARE(q.ws().nWP, 2);
+    QCOMPARE(q.ws().waypointCount(), 2);
     QVERIFY(q.doc().calcCurrent());  // opening changes neither flag
     QVERIFY(q.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
@@ -114,7 +114,7 @@ void WorksheetIoTest::saveAndOpenFullWorksheet()
     Program q;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
-    QCOMPARE(q.ws().nWP, 100);
+    QCOMPARE(q.ws().waypointCount(), 100);
     QCOMPARE(q.cell(colLat, 100), QString("20"));
 }
 
@@ -174,13 +174,13 @@ void WorksheetIoTest::openFailureLeavesTheWorksheet()
 {
     Program p;
     p.ws().setCell(colLat, 1, "12");
-    p.ws().nWP = 1;
+    p.ws().setWaypointCount(1);
     p.dialogs.paths = {p.dir.path() + "/missing.txt", QString()};
     p.find<QAction>("mLoad")->trigger();
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text, std::string("Can't open and import data from file.\n"));
     QCOMPARE(p.cell(colLat, 1), QString("12"));
-    QCOMPARE(p.ws().nWP, 1);
+    QCOMPARE(p.ws().waypointCount(), 1);
     p.find<QAction>("mLoad")->trigger();  // cancelled: nothing changes either
     QCOMPARE(p.cell(colLat, 1), QString("12"));
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
@@ -199,7 +199,7 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     p.dialogs.paths = {path};
     p.prompt.answers = {false};  // the unsaved edits are not saved first
     p.find<QAction>("mLoad")->trigger();
-    QCOMPARE(p.ws().nWP, 2);  // "1,2" is too short to count; the last line has no line end
+    QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
     QVERIFY(p.doc().calcCurrent());
