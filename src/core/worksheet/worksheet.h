@@ -41,6 +41,9 @@ public:
     Worksheet();
 
     // col 0..16, row 0..100; anything else is a programming error (std::out_of_range).
+    // A cell never holds a control character: setCell turns each one into a blank (see
+    // blankControls), so no cell text can break a line of the worksheet file or a row of the
+    // clipboard text.
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string text);
 
@@ -61,6 +64,11 @@ public:
 private:
     std::array<std::array<std::string, columnCount>, rowCount> cells_;
 };
+
+// Turns every control character (the bytes below a blank, tab, CR and LF among them, and DEL)
+// into a blank, in place, from byte `from` on. Bytes of multi-byte UTF-8 characters are left
+// alone.
+void blankControls(std::string& text, size_t from = 0);
 
 // Clears results before a calculation (allCells false: columns 10 to 15 of rows 1..nWP) or
 // every cell of columns 1 to 16 before a file is opened (allCells true). The two start clocks

@@ -1,7 +1,10 @@
 #pragma once
 // The worksheet text file: a header line, then one line per waypoint row with the texts of
-// columns 1..16 joined by ", ", up to the first empty cell of the row; CR LF line ends.
-// Nothing is converted or validated on the way in or out.
+// columns 1..16 joined by ", ", up to the row's last cell that holds text (an empty cell before
+// it is written as one blank); rows up to the last one that holds text (an empty row is an
+// empty line), then one empty line unless row 100 was written; CR LF line ends. Nothing is
+// converted or validated on the way in or out; a cell holds no control character, so no cell
+// can break a line.
 
 #include <iosfwd>
 #include <string>
