@@ -12,10 +12,12 @@
 
 #include "app_look.h"
 #include "gui_test_support.h"
+#include "worksheet/clipboard_text.h"
 
 using namespace korvane;
 using korvane::testing::Program;
 using namespace korvane::worksheet;
+using korvane::gui::WorksheetModel;
 
 namespace {
 
@@ -47,6 +49,8 @@ private slots:
     void pasteLimitsAndSeparators();
     void pasteFromASpreadsheetLandsInItsCells();
     void copyThenPasteGivesBackTheRectangle();
+    void hugeCellsAreDrawnShortAndKeptWhole();
+    void pasteRefusesATextAboveItsLimit();
     void cancelledPrintPrintsNothing();
     void printShowsTheGridAtTheTopOfThePage();
 };
@@ -357,6 +361,86 @@ void WorksheetIoTest::copyThenPasteGivesBackTheRectangle()
     QCOMPARE(p.cell(colSpeed, 30), QString("150"));
     QCOMPARE(p.cell(colDelayT, 30), QString());
     QCOMPARE(p.cell(colAltitude, 30), QString("2000"));
+}
+
+void WorksheetIoTest::hugeCellsAreDrawnShortAndKeptWhole()
+{
+    // A comment of nearly 16 MiB (the file reader keeps 16 MiB of a line) and a latitude of 40000
+    // multi-byte characters: the grid draws the start of each, the cells keep everything.
+    Program p;
+    p.show();
+    const QString path = p.dir.path() + "/huge.txt";
+    std::string comment((16u << 20) - 100000, 'c');  // the line stays within the 16 MiB kept
+    std::string lat;
+    for (int i = 0; i < 40000; ++i) lat += "\xc3\xa9";  // é
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("h\r\n");
+        f.write(QByteArray::fromStdString(lat + ",2,3,4,5,6,7,8,9,10,11,12,13,14,15," + comment + "\r\n"));
+    }
+    p.dialogs.paths = {path};
+    p.find<QAction>("mLoad")->trigger();
+    QCOMPARE(p.ws().cell(colComments, 1).size(), comment.size() + 1);
+    WorksheetModel* m = p.form->model();
+    const QString shown = m->data(m->index(0, colComments), Qt::DisplayRole).toString();
+    QVERIFY(shown.size() <= int(WorksheetModel::displayLimitBytes) + 1);
+    QVERIFY(shown.startsWith("cccc"));
+    const QString shownLat = m->data(m->index(0, colLat), Qt::DisplayRole).toString();
+    QVERIFY(shownLat.size() <= int(WorksheetModel::displayLimitBytes) / 2 + 1);
+    QVERIFY(shownLat.startsWith(QString::fromUtf8("\xc3\xa9\xc3\xa9")));
+    QVERIFY(!shownLat.contains(QChar::ReplacementCharacter));
+    QCOMPARE(m->data(m->index(0, colLon), Qt::DisplayRole).toString(), QString("2"));
+    p.grid()->viewport()->repaint();
+
+    // Such a cell opens no editor (a line edit would cut it); the cell stays whole, and Save
+    // writes it whole.
+    p.grid()->setCurrentCell(colComments, 1);
+    p.grid()->setFocus();
+    QTest::keyClick(p.grid(), Qt::Key_F2);
+    QVERIFY(!p.grid()->isEditing());
+    QTest::keyClick(p.grid(), Qt::Key_Return);
+    QCOMPARE(p.ws().cell(colComments, 1).size(), comment.size() + 1);
+    QVERIFY(m->data(m->index(0, colComments), Qt::ToolTipRole).toString().contains("too long to edit"));
+    p.dialogs.paths = {p.dir.path() + "/again.txt"};
+    p.find<QAction>("mSaveAll")->trigger();
+    QVERIFY(korvane::testing::readFile(p.dir.path() + "/again.txt").size() > int(comment.size()));
+
+    // An ordinary cell still opens its editor.
+    p.grid()->setCurrentCell(colLon, 1);
+    QTest::keyClick(p.grid(), Qt::Key_F2);
+    QTRY_VERIFY(p.grid()->isEditing());
+}
+
+void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
+{
+    Program p;
+    p.show();
+    p.ws().setCell(colLat, 1, "keep");
+    p.ws().worksheetSaved = true;
+    const QString row = "1\t2\t3\r\n";
+    QString big;
+    while (big.size() + row.size() <= qsizetype(pasteLimitBytes)) big += row;
+    QGuiApplication::clipboard()->setText(big + QString(qsizetype(pasteLimitBytes) - big.size() + 1, 'x'));
+    p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(1, 1)));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Paste Error ..."});
+    QVERIFY(p.prompt.messages[0].text.find("1 MiB") != std::string::npos);
+    QCOMPARE(p.cell(colLat, 1), QString("keep"));
+    QVERIFY(p.ws().worksheetSaved);
+
+    // Multi-byte characters count with their bytes: fewer characters than the limit, more bytes.
+    QGuiApplication::clipboard()->setText(QString(qsizetype(pasteLimitBytes) / 2 + 1, QChar(0xe9)));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    QCOMPARE(p.cell(colLat, 1), QString("keep"));
+
+    // A text of exactly the limit is pasted.
+    QGuiApplication::clipboard()->setText(big + QString(qsizetype(pasteLimitBytes) - big.size(), 'x'));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    QCOMPARE(p.cell(colSpeed, 100), QString("3"));
+    QVERIFY(!p.ws().worksheetSaved);
 }
 
 void WorksheetIoTest::cancelledPrintPrintsNothing()
