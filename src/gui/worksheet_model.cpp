@@ -33,7 +33,10 @@ bool isEditableText(const std::string& text) { return text.size() <= 32767; }
 
 }  // namespace
 
-WorksheetModel::WorksheetModel(Worksheet& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {}
+WorksheetModel::WorksheetModel(Worksheet& ws, ChangeFlags& flags, QObject* parent)
+    : QAbstractTableModel(parent), ws_(ws), flags_(flags)
+{
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const
 {
@@ -146,8 +149,8 @@ void WorksheetModel::refresh()
 
 void WorksheetModel::markEdited()
 {
-    ws_.calcCurrent = false;
-    ws_.worksheetSaved = false;
+    flags_.calcCurrent = false;
+    flags_.worksheetSaved = false;
 }
 
 }  // namespace korvane::gui

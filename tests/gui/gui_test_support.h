@@ -16,7 +16,7 @@
 #include "desktop_services.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
-#include "plot/plot_view.h"
+#include "plot/profile_window.h"
 #include "worksheet_model.h"
 #include "worksheet_view.h"
 
@@ -120,9 +120,9 @@ struct Program {
             QDir(dir.path()).mkdir("img");
             QDir(dir.path()).mkdir("models");
         }
-        form = std::make_unique<gui::TForm1>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
-        plot = std::make_unique<plot::TPlotView>();
-        hints = std::make_unique<hints::TwHints>();
+        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
+        plot = std::make_unique<plot::ProfileWindow>();
+        hints = std::make_unique<hints::HintsWindow>();
         form->attachWindows(plot.get(), hints.get());
     }
     void show()
@@ -133,6 +133,7 @@ struct Program {
         form->grid()->setFocus();
     }
     worksheet::Worksheet& ws() { return form->worksheet(); }
+    worksheet::ChangeFlags& flags() { return form->flags(); }
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 
@@ -172,9 +173,9 @@ struct Program {
     RecordingPrompt prompt;
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
-    std::unique_ptr<gui::TForm1> form;
-    std::unique_ptr<plot::TPlotView> plot;
-    std::unique_ptr<hints::TwHints> hints;
+    std::unique_ptr<gui::MainWindow> form;
+    std::unique_ptr<plot::ProfileWindow> plot;
+    std::unique_ptr<hints::HintsWindow> hints;
 };
 
 }  // namespace korvane::testing

@@ -73,12 +73,12 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     p.ws().setCell(colSpeed, 2, "150");
     p.ws().setCell(colAltitude, 2, "200");  // behind an empty delay cell: saved in its column
     QTRY_COMPARE(p.cell(colSpeed, 1), QString("160"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
 
     const QString path = p.dir.path() + "/flight.txt";
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), path.size() <= 56 ? path : " ..... " + path.right(56));
     QCOMPARE(p.dialogs.saveFilters.back(), QString("*.txt (*.txt);;Any file (*)"));
     const QByteArray bytes = korvane::testing::readFile(path);
@@ -87,7 +87,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
 
     Program q;
     q.show();
-    q.ws().calcCurrent = true;
+    q.flags().calcCurrent = true;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
     QCOMPARE(q.dialogs.openTitles.back(), QString("Load: Lat, Lon, DelayTime and Altitude Values ..."));
@@ -97,9 +97,9 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QCOMPARE(q.cell(colDelayT, 2), QString());
     QCOMPARE(q.cell(colAltitude, 2), QString("200"));
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
-    QCOMPARE(q.ws().nWP, 2);
-    QVERIFY(q.ws().calcCurrent);  // opening changes neither flag
-    QVERIFY(q.ws().worksheetSaved);
+    QCOMPARE(q.ws().waypointCount(), 2);
+    QVERIFY(q.flags().calcCurrent);  // opening changes neither flag
+    QVERIFY(q.flags().worksheetSaved);
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
 }
 
@@ -121,7 +121,7 @@ void WorksheetIoTest::saveAndOpenFullWorksheet()
     Program q;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
-    QCOMPARE(q.ws().nWP, 100);
+    QCOMPARE(q.ws().waypointCount(), 100);
     QCOMPARE(q.cell(colLat, 100), QString("20"));
 }
 
@@ -185,10 +185,10 @@ void WorksheetIoTest::txtExtensionRule()
 void WorksheetIoTest::cancelledSaveMarksTheWorksheetUnsaved()
 {
     Program p;
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     p.dialogs.paths = {QString()};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 }
 
@@ -203,12 +203,12 @@ void WorksheetIoTest::failedSaveThenSaveToAWritableFolder()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text,
              std::string("Can't create destination file.\n\nDisk maybe full or write access is denied.\n"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 
     p.find<QAction>("mSaveAll")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(1));
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     QVERIFY(korvane::testing::readFile(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
 }
 
@@ -216,13 +216,13 @@ void WorksheetIoTest::openFailureLeavesTheWorksheet()
 {
     Program p;
     p.ws().setCell(colLat, 1, "12");
-    p.ws().nWP = 1;
+    p.ws().setWaypointCount(1);
     p.dialogs.paths = {p.dir.path() + "/missing.txt", QString()};
     p.find<QAction>("mLoad")->trigger();
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text, std::string("Can't open and import data from file.\n"));
     QCOMPARE(p.cell(colLat, 1), QString("12"));
-    QCOMPARE(p.ws().nWP, 1);
+    QCOMPARE(p.ws().waypointCount(), 1);
     p.find<QAction>("mLoad")->trigger();  // cancelled: nothing changes either
     QCOMPARE(p.cell(colLat, 1), QString("12"));
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
@@ -236,13 +236,13 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("header\r\n1,2\r\n10,,20\r\n\r\n30, 40, 50");
     f.close();
-    p.ws().worksheetSaved = false;
+    p.flags().worksheetSaved = false;
     p.dialogs.paths = {path};
     p.find<QAction>("mLoad")->trigger();
-    QCOMPARE(p.ws().nWP, 2);  // "1,2" is too short to count; the last line has no line end
+    QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
 }
 
 void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
@@ -252,25 +252,25 @@ void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) p.ws().setCell(c, r, std::to_string(c * 10 + r));
     p.form->model()->refresh();
-    p.ws().calcCurrent = true;
+    p.flags().calcCurrent = true;
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(3, 2)));
     QTest::keyClick(p.grid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("11\t21\t31\r\n12\t22\t32\r\n"));
-    QVERIFY(p.ws().calcCurrent);
+    QVERIFY(p.flags().calcCurrent);
 
     QTest::keyClick(p.grid(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 1), QString());
     QCOMPARE(p.cell(colSpeed, 2), QString());
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.flags().worksheetSaved);
 
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 10), QPoint(1, 10)));
     QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 10), QString("11"));
     QCOMPARE(p.cell(colSpeed, 11), QString("32"));
     QCOMPARE(p.form->model()->data(p.form->model()->index(10, colSpeed), Qt::DisplayRole).toString(), QString("32"));
-    QVERIFY(!p.ws().calcCurrent);
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().calcCurrent);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(Program::focus(), static_cast<QWidget*>(p.grid()));
 
     // The Edit menu does the same.
@@ -309,12 +309,12 @@ void WorksheetIoTest::pasteLimitsAndSeparators()
     QCOMPARE(p.cell(colLon, 50), QString());
     QCOMPARE(p.cell(colSpeed, 50), QString("20"));
 
-    p.ws().calcCurrent = true;
-    p.ws().worksheetSaved = true;
+    p.flags().calcCurrent = true;
+    p.flags().worksheetSaved = true;
     QGuiApplication::clipboard()->clear();
     p.find<QAction>("mPaste")->trigger();
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.flags().worksheetSaved);
 }
 
 void WorksheetIoTest::pasteFromASpreadsheetLandsInItsCells()
@@ -417,7 +417,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     Program p;
     p.show();
     p.ws().setCell(colLat, 1, "keep");
-    p.ws().worksheetSaved = true;
+    p.flags().worksheetSaved = true;
     const QString row = "1\t2\t3\r\n";
     QString big;
     while (big.size() + row.size() <= qsizetype(pasteLimitBytes)) big += row;
@@ -427,7 +427,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Paste Error ..."});
     QVERIFY(p.prompt.messages[0].text.find("1 MiB") != std::string::npos);
     QCOMPARE(p.cell(colLat, 1), QString("keep"));
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
 
     // Multi-byte characters count with their bytes: fewer characters than the limit, more bytes.
     QGuiApplication::clipboard()->setText(QString(qsizetype(pasteLimitBytes) / 2 + 1, QChar(0xe9)));
@@ -440,7 +440,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     p.find<QAction>("mPaste")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(2));
     QCOMPARE(p.cell(colSpeed, 100), QString("3"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
 }
 
 void WorksheetIoTest::cancelledPrintPrintsNothing()

@@ -31,7 +31,8 @@ void clearCells(Worksheet& ws, const CellRect& r);
 // end at LF (text from a Linux spreadsheet). A last line without a line end is taken too.
 // Within a line that ends at a CR, a line feed separates fields like a tab. Control
 // characters that reach a cell become blanks.
-// Returns false, and changes nothing, when text is empty. Otherwise both flags become false.
+// Returns false, and changes nothing, when text is empty. Otherwise true: the results and the
+// saved file no longer match the cells (the caller clears both ChangeFlags).
 bool pasteText(Worksheet& ws, int left, int top, std::string_view text);
 
 }  // namespace korvane::worksheet

@@ -60,7 +60,6 @@ constexpr size_t maxLineBytes = 16u << 20;
 
 void readRow(Worksheet& ws, int row, std::string_view line)
 {
-    if (line.size() > 4) ++ws.nWP;
     const std::vector<std::string_view> fields = splitFields(line);
     const size_t direct = fields.size() < 15 ? fields.size() : 15;
     for (size_t f = 0; f < direct; ++f) ws.setCell(static_cast<int>(f) + 1, row, std::string(fields[f]));
@@ -106,8 +105,10 @@ std::string worksheetFileText(const Worksheet& ws)
     std::string out;
     for (int c = 1; c <= 16; ++c) {
         appendCellText(out, ws.cell(c, 0));
-        out += c < 16 ? ", " : lineEnd;
+        if (c < 16) out += ", ";
     }
+    if (ws.flightDate) out += ", " + flightDateField(*ws.flightDate);
+    out += lineEnd;
     int lastRow = 0;
     for (int r = 1; r <= waypointRows; ++r)
         if (lastFilledColumn(ws, r) > 0) lastRow = r;
@@ -137,16 +138,21 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws)
 
 void readWorksheet(Worksheet& ws, std::istream& in)
 {
-    ws.nWP = 0;
+    ws.setWaypointCount(0);
     ClearWorksheet(ws, true);
     std::string line;
-    if (!readLine(in, line, maxLineBytes)) return;  // the header line, whatever it holds
+    ws.flightDate.reset();
+    if (!readLine(in, line, maxLineBytes)) return;  // the header line: only the flight date counts
+    ws.flightDate = flightDateFromHeader(line);
+    int count = 0;
     for (int r = 1; r <= waypointRows; ++r) {
         // A line ends at LF; a last line without one is read too.
         if (!readLine(in, line, maxLineBytes)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 4) ++count;
         readRow(ws, r, line);
     }
+    ws.setWaypointCount(count);
 }
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)
@@ -160,5 +166,20 @@ bool loadWorksheetFile(const std::string& path, Worksheet& ws)
 }
 
 std::string withTxtExtension(const std::string& path) { return text::withExtension(path, ".txt"); }
+
+namespace {
+constexpr std::string_view flightDateKey = "FlightDate=";
+}
+
+std::string flightDateField(const utc::Date& date) { return std::string(flightDateKey) + utc::isoDateText(date); }
+
+std::optional<utc::Date> flightDateFromHeader(std::string_view headerLine)
+{
+    std::optional<utc::Date> date;
+    for (std::string_view field : splitFields(headerLine))
+        if (field.substr(0, flightDateKey.size()) == flightDateKey)
+            date = utc::parseIsoDate(field.substr(flightDateKey.size()));
+    return date;
+}
 
 }  // namespace korvane::worksheet
