@@ -11,7 +11,7 @@ namespace korvane::gui {
 class WorksheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit WorksheetModel(worksheet::Worksheet& ws, QObject* parent = nullptr);
+    WorksheetModel(worksheet::Worksheet& ws, worksheet::ChangeFlags& flags, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,8 +33,12 @@ public:
 
     static QColor cellColour(int col, int row);
 
+    // The grid draws at most this many bytes of a cell's text, followed by an ellipsis.
+    static constexpr size_t displayLimitBytes = 4096;
+
 private:
     worksheet::Worksheet& ws_;
+    worksheet::ChangeFlags& flags_;
 };
 
 }  // namespace korvane::gui

@@ -105,17 +105,22 @@ TEST(XmlText, TrackDocumentFromHostileCellsAndPaths)
     using namespace worksheet;
     for (const char* hostile : hostileTexts) {
         SCOPED_TRACE(hostile);
-        Worksheet ws;
+        calc::FlightPlan plan;
+        calc::Legs legs;
         for (int r = 1; r <= 2; ++r) {
-            ws.setCell(colLat, r, std::string("37") + hostile);
-            ws.setCell(colLon, r, std::string("-76") + hostile);
-            ws.setCell(colAltitude, r, hostile);
-            ws.setCell(colLegT, r, hostile);
-            ws.setCell(colCumLegT, r, hostile);
-            ws.wpLat[r - 1] = 37;
-            ws.wpLon[r - 1] = -76;
+            calc::Waypoint w;
+            w.number = r;
+            w.latText = std::string("37") + hostile;
+            w.lonText = std::string("-76") + hostile;
+            w.altitudeText = hostile;
+            w.lat = 37;
+            w.lon = -76;
+            plan.waypoints.push_back(w);
+            calc::RowResults results;
+            results.legT = hostile;
+            results.cumLegT = hostile;
+            legs.rows.push_back(results);
         }
-        ws.nWP = 2;
         kml::TrackOptions options;
         options.appDir = std::string("/home/") + hostile;
         kml::RangeCircleSettings circles;
@@ -123,7 +128,7 @@ TEST(XmlText, TrackDocumentFromHostileCellsAndPaths)
         circles.radius[0] = "5";
         testing::RecordingPrompt prompt;
         StringSink out;
-        kml::WriteTrackDocument(out, ws, options, circles, prompt);
+        kml::writeTrackDocument(out, plan, legs, options, circles, prompt);
         const auto parsed = testing::parseKml(out.data);
         ASSERT_TRUE(parsed) << parsed.errors;
         const auto folder = testing::topFolder(parsed);

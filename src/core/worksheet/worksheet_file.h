@@ -1,8 +1,11 @@
 #pragma once
 // The worksheet text file: a header line, then one line per waypoint row with the texts of
-// columns 1..16 joined by ", ", up to the first empty cell of the row; CR LF line ends.
-// Nothing is converted or validated on the way in or out. A flight date, when set, ends the
-// header line as ", FlightDate=YYYY-MM-DD"; readers that skip the header line never see it.
+// columns 1..16 joined by ", ", up to the row's last cell that holds text (an empty cell before
+// it is written as one blank); rows up to the last one that holds text (an empty row is an
+// empty line), then one empty line unless row 100 was written; CR LF line ends. Nothing is
+// converted or validated on the way in or out; a cell holds no control character, so no cell
+// can break a line. A flight date, when set, ends the header line as
+// ", FlightDate=YYYY-MM-DD"; readers that skip the header line never see it.
 
 #include <iosfwd>
 #include <string>
@@ -19,10 +22,10 @@ std::string worksheetFileText(const Worksheet& ws);
 // written (an existing file is then left as it was).
 bool saveWorksheetFile(const std::string& path, const Worksheet& ws);
 
-// Fills the worksheet from an open file as Open Worksheet does: nWP := 0, every cell but the
-// two start clocks cleared, the header line skipped, then at most 100 lines read into rows
-// 1..100. nWP counts the lines longer than 4 characters. The flight date comes from the
-// header line (none when it names no valid date). The flags are not touched.
+// Fills the worksheet from an open file as Open Worksheet does: every cell but the two start
+// clocks cleared, the header line skipped, then at most 100 lines read into rows 1..100. The
+// waypoint count becomes the number of lines longer than 4 characters. The flight date comes
+// from the header line (none when it names no valid date).
 void readWorksheet(Worksheet& ws, std::istream& in);
 
 // Opens path and reads it with readWorksheet; false (worksheet untouched) when it cannot be

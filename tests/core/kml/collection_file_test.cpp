@@ -222,22 +222,24 @@ TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
     EXPECT_FALSE(UpdateCollectionFile(missing, track("a.kml"), false, prompt));
     EXPECT_EQ(prompt.messages.back().text, "Can't create KML file = ZeDazodaDeriro.kml\n");
 
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = missing;
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
     EXPECT_FALSE(fs::exists(track("a.kml")));
 }
 
 TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
 {
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = app();
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
               SaveOutcome::TrackFailed);
     EXPECT_EQ(prompt.messages.back().text, "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 
