@@ -53,6 +53,11 @@ constexpr int windowHeight = gridHeight + 5 * rowHeight;                        
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
+const char* const pasteTooLargeCaption = "Paste Error ...";
+const char* const pasteTooLargeText =
+    "The clipboard holds more than 1 MiB of text, more than the worksheet's cells can take.\n\n"
+    "Nothing was pasted.\n";
+
 std::string toStd(const QString& s) { return s.toStdString(); }
 
 QPixmap makerLogo()
@@ -586,8 +591,14 @@ void MainWindow::redo()
 
 void MainWindow::paste()
 {
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    if (text.empty()) return;
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty()) return;
+    // A UTF-8 text has at least as many bytes as characters: a longer text is refused unread.
+    const std::string text = clip.size() <= qsizetype(pasteLimitBytes) ? clip.toStdString() : std::string();
+    if (text.empty() || text.size() > pasteLimitBytes) {
+        services_.prompt->show(MessageKind::Error, pasteTooLargeCaption, pasteTooLargeText);
+        return;
+    }
     const QRect sel = grid_->selectionRectangle();
     focusSink_->setFocus();  // ends a cell edit in progress
     guarded([&] { doc_->paste(sel.left(), sel.top(), text); });

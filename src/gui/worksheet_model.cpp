@@ -19,6 +19,20 @@ const QColor silver(0xc0, 0xc0, 0xc0);
 
 bool isStartClock(int col, int row) { return row == 1 && (col == colUTC || col == colLocalT); }
 
+// The start of a text of at most `limit` bytes, cut before a whole UTF-8 character.
+QString utf8Prefix(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit) return QString::fromStdString(text);
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(n)) + QChar(0x2026);
+}
+
+// A line edit holds at most 32767 characters and cuts a longer text, which committing the edit
+// would then cut in the cell; laying out megabytes in it would also stall the window. A text
+// of at most that many bytes has at most that many characters.
+bool isEditableText(const std::string& text) { return text.size() <= 32767; }
+
 }  // namespace
 
 WorksheetModel::WorksheetModel(Document& document, QObject* parent) : QAbstractTableModel(parent), doc_(document)
@@ -56,12 +70,21 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     const int col = index.column(), row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
+        // A cell may hold megabytes (a comment read from a file); drawing all of it would
+        // stall every repaint. The cell keeps its whole text; the editor gets all of it.
+        return utf8Prefix(ws_.cell(col, row), displayLimitBytes);
     case Qt::EditRole:
         return text(col, row);
     case Qt::BackgroundRole:
         return QBrush(cellColour(col, row));
     case Qt::ForegroundRole:
         return QBrush(Qt::black);
+    case Qt::ToolTipRole:
+        if (!isEditableText(ws_.cell(col, row)))
+            return QString("This cell holds %1 bytes of text, too long to edit in the grid; "
+                           "Delete empties it.")
+                .arg(ws_.cell(col, row).size());
+        return {};
     default:
         return {};
     }
@@ -109,7 +132,8 @@ Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() == colWP) return Qt::ItemIsEnabled;  // never selectable
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isEditableText(ws_.cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
 }
 
 void WorksheetModel::refresh()

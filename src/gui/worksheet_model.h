@@ -32,6 +32,9 @@ public:
 
     static QColor cellColour(int col, int row);
 
+    // The grid draws at most this many bytes of a cell's text, followed by an ellipsis.
+    static constexpr size_t displayLimitBytes = 4096;
+
 private:
     Document& doc_;
 };
