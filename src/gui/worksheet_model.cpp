@@ -72,7 +72,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // A cell may hold megabytes (a comment read from a file); drawing all of it would
         // stall every repaint. The cell keeps its whole text; the editor gets all of it.
-        return utf8Prefix(ws_.cell(col, row), displayLimitBytes);
+        return utf8Prefix(doc_.worksheet().cell(col, row), displayLimitBytes);
     case Qt::EditRole:
         return text(col, row);
     case Qt::BackgroundRole:
@@ -80,10 +80,10 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return QBrush(Qt::black);
     case Qt::ToolTipRole:
-        if (!isEditableText(ws_.cell(col, row)))
+        if (!isEditableText(doc_.worksheet().cell(col, row)))
             return QString("This cell holds %1 bytes of text, too long to edit in the grid; "
                            "Delete empties it.")
-                .arg(ws_.cell(col, row).size());
+                .arg(doc_.worksheet().cell(col, row).size());
         return {};
     default:
         return {};
@@ -133,7 +133,7 @@ Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() == colWP) return Qt::ItemIsEnabled;  // never selectable
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return isEditableText(ws_.cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
+    return isEditableText(doc_.worksheet().cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
 }
 
 void WorksheetModel::refresh()

@@ -421,7 +421,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     Program p;
     p.show();
     p.ws().setCell(colLat, 1, "keep");
-    p.flags().worksheetSaved = true;
+    p.doc().setWorksheetSaved(true);
     const QString row = "1\t2\t3\r\n";
     QString big;
     while (big.size() + row.size() <= qsizetype(pasteLimitBytes)) big += row;
@@ -431,7 +431,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Paste Error ..."});
     QVERIFY(p.prompt.messages[0].text.find("1 MiB") != std::string::npos);
     QCOMPARE(p.cell(colLat, 1), QString("keep"));
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
 
     // Multi-byte characters count with their bytes: fewer characters than the limit, more bytes.
     QGuiApplication::clipboard()->setText(QString(qsizetype(pasteLimitBytes) / 2 + 1, QChar(0xe9)));
@@ -444,7 +444,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     p.find<QAction>("mPaste")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(2));
     QCOMPARE(p.cell(colSpeed, 100), QString("3"));
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::cancelledPrintPrintsNothing()
