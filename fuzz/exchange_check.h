@@ -32,13 +32,13 @@ inline void checkImport(const exchange::ImportResult& r)
 
     worksheet::Worksheet ws;
     exchange::fillWorksheet(ws, r.points, "150");
-    if (ws.nWP != static_cast<int>(r.points.size())) __builtin_trap();
+    if (ws.waypointCount() != static_cast<int>(r.points.size())) __builtin_trap();
     const std::string text = worksheet::worksheetFileText(ws);
     std::istringstream in(text);
     worksheet::Worksheet back;
     worksheet::readWorksheet(back, in);
-    if (back.nWP != ws.nWP) __builtin_trap();
-    for (int row = 1; row <= ws.nWP; ++row)
+    if (back.waypointCount() != ws.waypointCount()) __builtin_trap();
+    for (int row = 1; row <= ws.waypointCount(); ++row)
         if (back.cell(worksheet::colLat, row) != ws.cell(worksheet::colLat, row) ||
             back.cell(worksheet::colLon, row) != ws.cell(worksheet::colLon, row))
             __builtin_trap();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calculate.h"
 #include "exchange/import_file.h"
 #include "kml/track_document.h"
 #include "prompt.h"
@@ -67,9 +68,10 @@ int runOverpass(const std::vector<std::string>& args);
 int runGpx(const std::vector<std::string>& args);
 int runImport(const std::vector<std::string>& args);
 
-// Opens a worksheet file as Open Worksheet does and runs Calculate on it. Returns exitOk when
-// the input passed and the calculation ran to its end, exitRejected when it did not (the
-// worksheet then stands as the calculation left it), exitUsage when the file cannot be read.
-int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt);
+// Opens a worksheet file as Open Worksheet does and runs Calculate on it; `result` is what the
+// calculation read and computed. Returns exitOk when the input passed and the calculation ran
+// to its end, exitRejected when it did not (the worksheet then stands as the calculation left
+// it), exitUsage when the file cannot be read.
+int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::CalcResult& result, UserPrompt& prompt);
 
 }  // namespace korvane::cli

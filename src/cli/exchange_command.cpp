@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "calc/calculate.h"
 #include "commands.h"
 #include "exchange/flight_route.h"
 #include "exchange/gpx_writer.h"
@@ -34,9 +33,7 @@ void importUsage()
                "  from GPX the first route, else the first track, else the waypoints; from KML/KMZ the\n"
                "  first path (LineString), else the Point placemarks. More than 100 points are thinned\n"
                "  to the 100 that matter most for the shape. Prints the path it wrote.\n"
-               "  --speed  the leg speed (m/s, 0.1 to 1000) for every row; the worksheet is then calculated,\n"
-               "           so that the file keeps altitudes and comments. Without it the speed cells stay\n"
-               "           empty and the file holds the latitudes and longitudes only.\n",
+               "  --speed  the leg speed (m/s, 0.1 to 1000) for every row; else the speed cells stay empty\n",
                stderr);
 }
 
@@ -112,10 +109,12 @@ int runGpx(const std::vector<std::string>& args)
     if (const int code = helpOrUsageError(a, "gpx", gpxUsage); code >= 0) return code;
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int calculated = openAndCalculate(a.input, ws, prompt);
+    calc::CalcResult result;
+    const int calculated = openAndCalculate(a.input, ws, result, prompt);
     if (calculated != exitOk) return calculated;
     const std::string path = exchange::withGpxExtension(a.output);
-    if (!exchange::saveGpx(path, exchange::routeFromWorksheet(ws), prompt)) return exitUsage;
+    const auto points = exchange::routeFromPlan(result.plan, exchange::waypointTimes(ws, result.plan, result.legs));
+    if (!exchange::saveGpx(path, points, prompt)) return exitUsage;
     std::printf("%s\n", path.c_str());
     return exitOk;
 }
@@ -133,24 +132,6 @@ int runImport(const std::vector<std::string>& args)
         return exitRejected;
     case exchange::ImportStatus::Imported:
         break;
-    }
-    // A worksheet file's row ends at its first empty cell: only a calculated row keeps its
-    // altitude and comment, so with a speed the worksheet is calculated before it is written.
-    if (!a.speed.empty()) {
-        calc::ProfileTimeline timeline;
-        try {
-            calc::Calculate(ws, timeline, prompt);
-        } catch (const std::exception& e) {
-            prompt.show(MessageKind::Error, applicationTitle, e.what());
-        }
-    } else {
-        bool more = false;
-        for (int row = 1; row <= ws.nWP; ++row)
-            more = more || !ws.cell(worksheet::colAltitude, row).empty() || !ws.cell(worksheet::colComments, row).empty();
-        if (more)
-            prompt.show(MessageKind::Warning, exchange::importCaption(a.format),
-                        "Without --speed the worksheet file keeps only the latitudes and longitudes (a row of the "
-                        "file ends at its first empty cell); give --speed to keep the altitudes and comments too.\n");
     }
     if (!worksheet::saveWorksheetFile(a.output, ws)) {
         prompt.show(MessageKind::Error, "Open File Error...",

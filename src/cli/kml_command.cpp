@@ -148,16 +148,18 @@ int runKml(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int calculated = openAndCalculate(a.input, ws, prompt);
+    calc::CalcResult result;
+    const int calculated = openAndCalculate(a.input, ws, result, prompt);
     if (calculated != exitOk) return calculated;
 
     if (kmz) {
-        if (!exchange::saveTrackKmz(ws, options, a.circles, kmlFileName, prompt)) return exitUsage;
+        if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt)) return exitUsage;
         std::printf("%s\n", kmlFileName.c_str());
         if (a.open) openOnDesktop(kmlFileName);
         return exitOk;
     }
-    if (kml::saveTrack(ws, options, a.circles, kmlFileName, a.keep, prompt) != kml::SaveOutcome::Written) {
+    if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
+        kml::SaveOutcome::Written) {
         std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),
                      options.appDir.c_str());
         return exitUsage;

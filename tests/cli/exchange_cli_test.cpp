@@ -35,20 +35,21 @@ TEST_F(ExchangeCli, GpxOfARejectedWorksheetWritesNothing)
     EXPECT_FALSE(fs::exists(dir / "x.gpx"));
 }
 
-TEST_F(ExchangeCli, ImportWritesAWorksheetThatCalculates)
+TEST_F(ExchangeCli, ImportWritesAWorksheetThatKeepsEveryPointAndCalculates)
 {
     const Outcome o = run("import " + data("exchange/flight_bag.gpx") + " -o " + in("bag.txt") + " --speed 150");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, (dir / "bag.txt").string() + "\n");
     EXPECT_EQ(o.err, "");
     const std::string sheet = slurp(dir / "bag.txt");
-    // Calculated, so that every row keeps its altitude and comment.
-    EXPECT_NE(sheet.find("\r\n37.0853, -76.3809, 150, 0, 10, 00:00, "), std::string::npos) << sheet;
-    EXPECT_NE(sheet.find(", KPHF - Depart\r\n"), std::string::npos) << sheet;
-    EXPECT_NE(sheet.find("\r\n39.2, -74.1, 150, 0, 6096, "), std::string::npos) << sheet;
+    // Every row keeps its altitude and comment; the cells between stay empty.
+    EXPECT_NE(sheet.find("\r\n37.0853, -76.3809, 150,  , 10,  , Enter_initial_value_here, Enter_initial_value_here, "
+                         " ,  ,  ,  ,  ,  ,  , KPHF - Depart\r\n"),
+              std::string::npos)
+        << sheet;
+    EXPECT_NE(sheet.find("\r\n39.2, -74.1, 150,  , 6096, "), std::string::npos) << sheet;
     EXPECT_NE(sheet.find(", LEG2 - Under the pass\r\n"), std::string::npos) << sheet;
-    EXPECT_NE(sheet.find("\r\n37.0853, -76.3809, 150, 0, 0, "), std::string::npos) << sheet;
-    EXPECT_NE(sheet.find(", KPHF - Land\r\n"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find(",  , KPHF - Land\r\n"), std::string::npos) << sheet;
     const Outcome calc = run("calc " + in("bag.txt"));
     EXPECT_EQ(calc.exitCode, 0) << calc.err;
 }
@@ -59,9 +60,10 @@ TEST_F(ExchangeCli, ImportAndGpxGiveBackTheFlight)
     const Outcome o = run("import " + in("f.gpx") + " -o " + in("back.txt") + " --speed 160");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string sheet = slurp(dir / "back.txt");
-    for (const char* row : {"\r\n37.5, -76.5, 160, 0, 300, ", "\r\n38, -75, 160, 0, 6000, ", "\r\n39.2, -74.1, 160, 0, 9000, ",
-                            "\r\n38.6, -73.2, 160, 0, 9000, ", "\r\n37.5, -76.5, 160, 0, 100, "})
-        EXPECT_NE(sheet.find(row), std::string::npos) << row << sheet;
+    EXPECT_NE(sheet.find("\r\n37.5, -76.5, 160,  , 300\r\n38, -75, 160,  , 6000\r\n39.2, -74.1, 160,  , 9000\r\n"
+                         "38.6, -73.2, 160,  , 9000\r\n37.5, -76.5, 160,  , 100\r\n"),
+              std::string::npos)
+        << sheet;
 }
 
 TEST_F(ExchangeCli, KmlToKmzWritesOnlyThePackage)
@@ -74,8 +76,8 @@ TEST_F(ExchangeCli, KmlToKmzWritesOnlyThePackage)
     EXPECT_FALSE(fs::exists(dir / "ZeDazodaDeriro.kml"));
     const Outcome back = run("import " + in("f.kmz") + " -o " + in("k.txt"));
     ASSERT_EQ(back.exitCode, 0) << back.err;
-    EXPECT_NE(slurp(dir / "k.txt").find("\r\n37.5, -76.5\r\n38, -75\r\n"), std::string::npos) << slurp(dir / "k.txt");
-    EXPECT_NE(back.err.find("Without --speed the worksheet file keeps only the latitudes and longitudes"), std::string::npos);
+    EXPECT_NE(slurp(dir / "k.txt").find("\r\n37.5, -76.5,  ,  , 300\r\n38, -75,  ,  , 6000\r\n"), std::string::npos)
+        << slurp(dir / "k.txt");
 }
 
 TEST_F(ExchangeCli, ExitCodesAsTheOtherCommands)

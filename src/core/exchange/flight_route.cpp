@@ -1,25 +1,35 @@
 #include "exchange/flight_route.h"
 
-#include "text.h"
+#include "calc/flight_times.h"
+#include "utc.h"
 
 namespace korvane::exchange {
 
-using namespace worksheet;
-
-std::vector<RoutePoint> routeFromWorksheet(const Worksheet& ws, const std::vector<std::string>& times)
+std::vector<RoutePoint> routeFromPlan(const calc::FlightPlan& plan, const std::vector<std::string>& times)
 {
     std::vector<RoutePoint> points;
-    const int n = ws.nWP < 0 ? 0 : (ws.nWP > waypointRows ? waypointRows : ws.nWP);
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < plan.waypoints.size(); ++i) {
+        const calc::Waypoint& w = plan.waypoints[i];
         RoutePoint p;
-        p.lat = ws.wpLat[static_cast<size_t>(i)];
-        p.lon = ws.wpLon[static_cast<size_t>(i)];
-        if (ws.wpAlt[static_cast<size_t>(i)] != 0) p.ele = ws.wpAlt[static_cast<size_t>(i)];
-        p.comment = std::string(text::trimBlanksAndControls(ws.cell(colComments, i + 1)));
-        if (static_cast<size_t>(i) < times.size()) p.time = times[static_cast<size_t>(i)];
+        p.lat = w.lat;
+        p.lon = w.lon;
+        if (w.altitude != 0) p.ele = w.altitude;
+        p.comment = w.comment;
+        if (i < times.size()) p.time = times[i];
         points.push_back(std::move(p));
     }
     return points;
+}
+
+std::vector<std::string> waypointTimes(const worksheet::Worksheet& ws, const calc::FlightPlan& plan,
+                                       const calc::Legs& legs)
+{
+    std::vector<std::string> times;
+    const std::optional<calc::StartClock> start = calc::utcStartClock(ws);
+    if (!ws.flightDate || !start) return times;
+    for (const calc::TimedWaypoint& w : calc::flightTimes(plan, legs, *ws.flightDate, *start).waypoints)
+        times.push_back(utc::isoInstantText(w.depart));
+    return times;
 }
 
 }  // namespace korvane::exchange

@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "calc/calculate.h"
 #include "exchange/route.h"
 #include "worksheet/worksheet.h"
 
 namespace korvane::exchange {
 
-// Waypoints 1..nWP of a calculated worksheet: the positions Calculate read (decimal degrees,
-// whatever the notation shown), the altitude when it is not 0 (an empty altitude cell reads
-// as 0), the comment cell without blanks at its ends, and times[k-1] as the time of waypoint
-// k where given (ISO 8601 UTC; none without a flight date).
-std::vector<RoutePoint> routeFromWorksheet(const worksheet::Worksheet& ws, const std::vector<std::string>& times = {});
+// The waypoints of the plan: positions in decimal degrees, the altitude when it is not 0 (an
+// empty altitude cell counts as 0), the comment, and times[i] as the time of waypoint i+1
+// where given (ISO 8601 UTC).
+std::vector<RoutePoint> routeFromPlan(const calc::FlightPlan& plan, const std::vector<std::string>& times = {});
+
+// The time of each waypoint (when the aircraft leaves it) when the worksheet has a flight date
+// and a UTC start clock; none otherwise.
+std::vector<std::string> waypointTimes(const worksheet::Worksheet& ws, const calc::FlightPlan& plan,
+                                       const calc::Legs& legs);
 
 }  // namespace korvane::exchange

@@ -1,15 +1,16 @@
 #include "exchange/gpx_writer.h"
 
 #include "exchange/import_text.h"
-#include "kml/kml_text.h"
 #include "safe_file.h"
 #include "text.h"
+#include "xml_text.h"
 
 namespace korvane::exchange {
 
 namespace {
 
-std::string textOf(std::string_view s) { return kml::escapeText(s); }
+// Outside texts through the one XML filter: valid UTF-8, no control characters, escaped.
+std::string textOf(std::string_view s) { return xml::escapeText(s); }
 
 // Longitudes of GPX run from -180 up to, but not including, 180: 180 is written as -180,
 // the same meridian.

@@ -54,11 +54,11 @@ void fillWorksheet(Worksheet& ws, const std::vector<RoutePoint>& points, const s
         ws.setCell(colLat, row, numberCell(p.lat, 8));
         ws.setCell(colLon, row, numberCell(p.lon, 8));
         ws.setCell(colSpeed, row, speed);
-        ws.setCell(colDelayT, row, speed.empty() ? std::string() : "0");
         ws.setCell(colAltitude, row, p.ele ? numberCell(*p.ele, 3) : std::string());
         ws.setCell(colComments, row, p.comment);
     }
-    ws.nWP = static_cast<int>(n);
+    ws.setWaypointCount(static_cast<int>(n));
+    ws.setDegMinNotation(false);  // the cells are decimal degrees now
 }
 
 ImportStatus importIntoWorksheet(const std::string& path, ImportFormat format, const std::string& speed, Worksheet& ws,

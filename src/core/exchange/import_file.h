@@ -25,8 +25,8 @@ ImportResult importFile(const std::string& path, ImportFormat format);
 // Fills the worksheet from the points, as Open Worksheet fills it from a file: every cell but
 // the two start clocks is emptied, then row k gets point k's latitude, longitude, altitude
 // (empty when the file gave none) and comment, and speed (usually empty: for the user to
-// fill; with a speed the delay is "0"). nWP becomes the number of points. The flags are not
-// touched.
+// fill). The waypoint count becomes the number of points and the notation decimal degrees;
+// the flight date and the change flags are not touched.
 void fillWorksheet(worksheet::Worksheet& ws, const std::vector<RoutePoint>& points, const std::string& speed);
 
 enum class ImportStatus { Imported, Rejected, Unreadable };

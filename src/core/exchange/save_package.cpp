@@ -17,13 +17,13 @@ void reportMissingFiles(const std::vector<std::string>& missing, const std::stri
                     "/models and are missing from the package: " + names + "\n");
 }
 
-bool saveTrackKmz(const worksheet::Worksheet& ws, kml::TrackOptions options, const kml::RangeCircleSettings& circles,
-                  const std::string& path, UserPrompt& prompt)
+bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::TrackOptions options,
+                  const kml::RangeCircleSettings& circles, const std::string& path, UserPrompt& prompt)
 {
     KmzPackage package;
     options.hrefBase = kmzHrefBase;
     CrlfSink out(package.document());
-    kml::WriteTrackDocument(out, ws, options, circles, prompt);
+    kml::writeTrackDocument(out, plan, legs, options, circles, prompt);
     std::string error;
     const bool ok = package.save(path, packageFolders(options.appDir), error);
     if (!ok) {

@@ -6,15 +6,14 @@
 
 #include "kml/track_document.h"
 #include "prompt.h"
-#include "worksheet/worksheet.h"
 
 namespace korvane::exchange {
 
 // Writes the package to path: doc.kml is the track document with its icons referred to as
 // "files/k.gif", then those icons from options.appDir's img folder. False after the
 // "Can't create destination file." box; a warning names icons that were not found.
-bool saveTrackKmz(const worksheet::Worksheet& ws, kml::TrackOptions options, const kml::RangeCircleSettings& circles,
-                  const std::string& path, UserPrompt& prompt);
+bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::TrackOptions options,
+                  const kml::RangeCircleSettings& circles, const std::string& path, UserPrompt& prompt);
 
 // The ".kmz" rule of Save as KMZ: appended unless the name ends in ".kmz" in any case.
 std::string withKmzExtension(const std::string& path);

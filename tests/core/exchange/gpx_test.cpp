@@ -41,8 +41,13 @@ std::string gpxText(const std::vector<RoutePoint>& points)
     return out.data;
 }
 
-// A calculated worksheet of five waypoints with comments, altitudes and one empty altitude.
-Worksheet calculatedSheet()
+// A calculated worksheet of five waypoints with comments, altitudes and one empty altitude,
+// and what the calculation read.
+struct Calculated {
+    Worksheet ws;
+    calc::CalcResult result;
+};
+Calculated calculatedSheet()
 {
     Worksheet ws = testing::sheetWithRows({
         {"37.0853", "-76.3809", "140", "", "300"},
@@ -54,17 +59,17 @@ Worksheet calculatedSheet()
     ws.setCell(colComments, 1, "Take-off & climb <fast> ");
     ws.setCell(colComments, 3, "Über the \"reef\"");
     ws.setCell(colComments, 5, "Land");
-    calc::ProfileTimeline timeline;
     RecordingPrompt prompt;
-    EXPECT_TRUE(calc::Calculate(ws, timeline, prompt).validated);
-    return ws;
+    calc::CalcResult result = calc::Calculate(ws, prompt);
+    EXPECT_TRUE(result.validated);
+    return {ws, result};
 }
 
 TEST(GpxWriter, IsValidGpx11WithRouteAndWaypoints)
 {
     ScratchDir dir("gpx");
-    Worksheet ws = calculatedSheet();
-    std::vector<RoutePoint> points = routeFromWorksheet(ws, {"2012-08-15T13:30:00Z"});
+    const Calculated c = calculatedSheet();
+    std::vector<RoutePoint> points = routeFromPlan(c.result.plan, {"2012-08-15T13:30:00Z"});
     const std::string path = (dir.path() / "flight.gpx").string();
     RecordingPrompt prompt;
     ASSERT_TRUE(saveGpx(path, points, prompt));
@@ -107,14 +112,15 @@ TEST(GpxWriter, UnwritableTargetIsReportedAndNothingIsLeft)
 
 TEST(GpxRoundTrip, WorksheetGpxWorksheetGivesBackEveryWaypoint)
 {
-    const Worksheet ws = calculatedSheet();
-    const ImportResult back = readGpx(gpxText(routeFromWorksheet(ws)));
+    const Calculated c = calculatedSheet();
+    const Worksheet& ws = c.ws;
+    const ImportResult back = readGpx(gpxText(routeFromPlan(c.result.plan)));
     ASSERT_TRUE(back.error.empty()) << back.error;
     EXPECT_TRUE(back.notes.empty());
     EXPECT_EQ(back.source, "route");
     Worksheet again;
     fillWorksheet(again, back.points, "");
-    ASSERT_EQ(again.nWP, 5);
+    ASSERT_EQ(again.waypointCount(), 5);
     for (int row = 1; row <= 5; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(text::parseFloat(again.cell(colLat, row)), text::parseFloat(ws.cell(colLat, row)));
@@ -293,7 +299,7 @@ TEST(ImportFile, FillsTheWorksheetAndReportsWhatItSkipped)
     ws.setCell(colUTC, 1, "13:30");
     RecordingPrompt prompt;
     EXPECT_EQ(importIntoWorksheet(file.string(), ImportFormat::Gpx, "120", ws, prompt), ImportStatus::Imported);
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLat, 1), "1.5");
     EXPECT_EQ(ws.cell(colLon, 1), "2.25");
     EXPECT_EQ(ws.cell(colSpeed, 2), "120");

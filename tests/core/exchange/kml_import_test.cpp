@@ -178,21 +178,21 @@ TEST(KmlRoundTrip, WorksheetKmlWorksheetGivesBackEveryWaypoint)
     ws.setCell(colComments, 1, "Take-off & <climb> ");
     ws.setCell(colComments, 2, "WP #9 is a fine name");
     ws.setCell(colComments, 4, "Back home");
-    calc::ProfileTimeline timeline;
     RecordingPrompt prompt;
-    ASSERT_TRUE(calc::Calculate(ws, timeline, prompt).validated);
+    const calc::CalcResult result = calc::Calculate(ws, prompt);
+    ASSERT_TRUE(result.validated);
     for (bool labels : {false, true}) {
         SCOPED_TRACE(labels);
         kml::TrackOptions options;
         options.showLabels = labels;
         options.appDir = "/opt/korvane";
         StringSink out;
-        kml::WriteTrackDocument(out, ws, options, {}, prompt);
+        kml::writeTrackDocument(out, result.plan, result.legs, options, {}, prompt);
         const ImportResult back = readKml(out.data);
         ASSERT_TRUE(back.error.empty()) << back.error;
         Worksheet again;
         fillWorksheet(again, back.points, "");
-        ASSERT_EQ(again.nWP, 4);
+        ASSERT_EQ(again.waypointCount(), 4);
         for (int row = 1; row <= 4; ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(text::parseFloat(again.cell(colLat, row)), text::parseFloat(ws.cell(colLat, row)));

@@ -24,14 +24,20 @@ using testing::shellQuote;
 
 const std::string programFolder = fs::path(KORVANE_TEST_DATA).parent_path().parent_path().string();
 
-worksheet::Worksheet calculatedFlight()
+calc::CalcResult calculatedFlight()
 {
     worksheet::Worksheet ws;
     EXPECT_TRUE(worksheet::loadWorksheetFile(std::string(KORVANE_TEST_DATA) + "/five_waypoints.txt", ws));
-    calc::ProfileTimeline timeline;
     RecordingPrompt prompt;
-    EXPECT_TRUE(calc::Calculate(ws, timeline, prompt).validated);
-    return ws;
+    calc::CalcResult result = calc::Calculate(ws, prompt);
+    EXPECT_TRUE(result.validated);
+    return result;
+}
+
+bool saveFlightKmz(const kml::TrackOptions& options, const std::string& path, RecordingPrompt& prompt)
+{
+    const calc::CalcResult flight = calculatedFlight();
+    return saveTrackKmz(flight.plan, flight.legs, options, {}, path, prompt);
 }
 
 struct Entry {
@@ -74,7 +80,7 @@ TEST(TrackKmz, OpensInLibkmlGdalAndUnzipWithEveryReferenceInside)
     options.appDir = programFolder;
     options.showLabels = true;
     RecordingPrompt prompt;
-    ASSERT_TRUE(saveTrackKmz(calculatedFlight(), options, {}, path, prompt));
+    ASSERT_TRUE(saveFlightKmz(options, path, prompt));
     EXPECT_TRUE(prompt.messages.empty());
 
     // doc.kml first and deflated, then only the five icons it uses, stored.
@@ -123,7 +129,7 @@ TEST(TrackKmz, MissingIconsAreNamedAndThePackageStillOpens)
     kml::TrackOptions options;
     options.appDir = (dir.path() / "app").string();
     RecordingPrompt prompt;
-    ASSERT_TRUE(saveTrackKmz(calculatedFlight(), options, {}, path, prompt));
+    ASSERT_TRUE(saveFlightKmz(options, path, prompt));
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Warning);
     EXPECT_NE(prompt.messages[0].text.find("missing from the package: 2.gif, 3.gif, 4.gif, 5.gif"), std::string::npos)
@@ -139,14 +145,14 @@ TEST(TrackKmz, AFailedSaveLeavesTheOldFileAndNoLeftovers)
     kml::TrackOptions options;
     options.appDir = programFolder;
     RecordingPrompt prompt;
-    EXPECT_FALSE(saveTrackKmz(calculatedFlight(), options, {}, (dir.path() / "missing" / "f.kmz").string(), prompt));
+    EXPECT_FALSE(saveFlightKmz(options, (dir.path() / "missing" / "f.kmz").string(), prompt));
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].caption, "Open File Error...");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 
     testing::writeBytes(target, "old");
     fs::create_directory(dir.path() / "flight.kmz.dir");
-    EXPECT_FALSE(saveTrackKmz(calculatedFlight(), options, {}, (dir.path() / "flight.kmz.dir").string(), prompt));
+    EXPECT_FALSE(saveFlightKmz(options, (dir.path() / "flight.kmz.dir").string(), prompt));
     EXPECT_EQ(testing::readBytes(target), "old");
 }
 
