@@ -17,14 +17,8 @@ namespace {
 
 constexpr size_t maxTextBytes = 64u << 10;  // of one name, cmt, desc or ele
 
-// "WP 7": the name this program gives its own route points; not a comment.
-bool isOwnLabel(std::string_view name)
-{
-    if (name.size() < 4 || name.substr(0, 3) != "WP ") return false;
-    for (char c : name.substr(3))
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+// "WP 7": the label this program gives its own points; not a comment.
+bool isOwnLabel(std::string_view name) { return isNumberedLabel(name, "WP "); }
 
 struct List {
     std::vector<RoutePoint> points;

@@ -43,6 +43,14 @@ void appendComment(std::string& comment, std::string_view more)
     comment += more;
 }
 
+bool isNumberedLabel(std::string_view name, std::string_view prefix)
+{
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+    for (char c : name.substr(prefix.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::optional<double> readNumber(std::string_view text)
 {
     if (text.size() > 64) return std::nullopt;

@@ -15,6 +15,10 @@ std::string cellComment(std::string_view text, size_t maxBytes = 1024);
 // Joins the distinct non-empty comments with " - ".
 void appendComment(std::string& comment, std::string_view more);
 
+// Whether name is prefix followed by digits only ("WP 7" for "WP "): a label this program
+// writes for its own points, which is no comment.
+bool isNumberedLabel(std::string_view name, std::string_view prefix);
+
 // A number as a file gives it: blanks around, sign, digits, point, exponent; finite only.
 std::optional<double> readNumber(std::string_view text);
 

@@ -20,14 +20,8 @@ namespace {
 constexpr size_t maxTextBytes = 64u << 10;  // of one name or comment
 constexpr size_t maxDocumentBytes = 64u << 20;
 
-// "WP #7": the label this program gives its waypoint placemarks; not a comment.
-bool isOwnLabel(std::string_view name)
-{
-    if (name.size() < 5 || name.substr(0, 4) != "WP #") return false;
-    for (char c : name.substr(4))
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+// "WP #7": the label this program gives its own points; not a comment.
+bool isOwnLabel(std::string_view name) { return isNumberedLabel(name, "WP #"); }
 
 // The tuples "lon,lat[,alt]" of a coordinates element, separated by white space, read as
 // they stream in. Blanks next to a comma are tolerated ("-76.5, 37.5").
