@@ -89,7 +89,9 @@ TEST(FlightDateFile, ReadingTakesTheDateFromTheHeaderOnly)
         std::istringstream in(std::string(c.header) + "\r\n1, 2, 3\r\n2, FlightDate=2012-08-15, 3\r\n");
         readWorksheet(ws, in);
         EXPECT_EQ(ws.flightDate.has_value(), c.date != nullptr);
-        if (c.date && ws.flightDate) EXPECT_EQ(utc::isoDateText(*ws.flightDate), c.date);
+        if (c.date && ws.flightDate) {
+            EXPECT_EQ(utc::isoDateText(*ws.flightDate), c.date);
+        }
         EXPECT_EQ(ws.waypointCount(), 2);
     }
 }
@@ -152,7 +154,9 @@ TEST(FlightTimes, SamplesAtEveryWaypointAndEveryMinuteBetween)
         EXPECT_GT(samples[i].t, samples[i - 1].t);
         EXPECT_LE(samples[i].t - samples[i - 1].t, 60.0 + 1e-9);
         sawArrival = sawArrival || samples[i].t == arrive;
-        if (samples[i].t >= arrive) EXPECT_DOUBLE_EQ(samples[i].at.lat, 1);  // holding at waypoint 2
+        if (samples[i].t >= arrive) {
+            EXPECT_DOUBLE_EQ(samples[i].at.lat, 1);  // holding at waypoint 2
+        }
     }
     EXPECT_TRUE(sawArrival);
     // 2222.6 s of flying and 600 s of holding: 37 + 10 steps and the three waypoint instants.
