@@ -12,10 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int left = 1 + data[0] % 16, top = 1 + data[1] % 100;
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
     Worksheet ws;
-    ws.calcCurrent = true;
     const bool pasted = pasteText(ws, left, top, text);
     if (pasted != !text.empty()) __builtin_trap();
-    if (pasted && (ws.calcCurrent || ws.worksheetSaved)) __builtin_trap();
     // Nothing lands left of or above the selected cell.
     const Worksheet fresh;
     for (int r = 1; r <= 100; ++r)

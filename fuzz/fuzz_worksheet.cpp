@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     worksheet::Worksheet ws;
     worksheet::readWorksheet(ws, in);
-    if (ws.nWP < 0 || ws.nWP > 100) __builtin_trap();
+    if (ws.waypointCount() < 0 || ws.waypointCount() > 100) __builtin_trap();
     SilentPrompt prompt;
     calc::ProfileTimeline timeline;
     try {

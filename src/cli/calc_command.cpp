@@ -35,15 +35,15 @@ int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage
     return -1;
 }
 
-int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt)
+int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::CalcResult& result, UserPrompt& prompt)
 {
     if (!worksheet::loadWorksheetFile(path, ws)) {
         prompt.show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\nFile: " + path);
         return exitUsage;
     }
-    calc::ProfileTimeline timeline;
     try {
-        return calc::Calculate(ws, timeline, prompt).validated ? exitOk : exitRejected;
+        result = calc::Calculate(ws, prompt);
+        return result.validated ? exitOk : exitRejected;
     } catch (const std::exception& e) {
         prompt.show(MessageKind::Error, applicationTitle, e.what());
         return exitRejected;
@@ -85,7 +85,8 @@ int runCalc(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int code = openAndCalculate(input, ws, prompt);
+    calc::CalcResult result;
+    const int code = openAndCalculate(input, ws, result, prompt);
     if (code == exitUsage) return code;
 
     const std::string text = worksheet::worksheetFileText(ws);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calculate.h"
 #include "kml/track_document.h"
 #include "prompt.h"
 #include "satellite/names.h"
@@ -52,9 +53,10 @@ int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
 int runOverpass(const std::vector<std::string>& args);
 
-// Opens a worksheet file as Open Worksheet does and runs Calculate on it. Returns exitOk when
-// the input passed and the calculation ran to its end, exitRejected when it did not (the
-// worksheet then stands as the calculation left it), exitUsage when the file cannot be read.
-int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt);
+// Opens a worksheet file as Open Worksheet does and runs Calculate on it; `result` is what the
+// calculation read and computed. Returns exitOk when the input passed and the calculation ran
+// to its end, exitRejected when it did not (the worksheet then stands as the calculation left
+// it), exitUsage when the file cannot be read.
+int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::CalcResult& result, UserPrompt& prompt);
 
 }  // namespace korvane::cli

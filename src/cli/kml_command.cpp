@@ -140,10 +140,12 @@ int runKml(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int calculated = openAndCalculate(a.input, ws, prompt);
+    calc::CalcResult result;
+    const int calculated = openAndCalculate(a.input, ws, result, prompt);
     if (calculated != exitOk) return calculated;
 
-    if (kml::saveTrack(ws, options, a.circles, kmlFileName, a.keep, prompt) != kml::SaveOutcome::Written) {
+    if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
+        kml::SaveOutcome::Written) {
         std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),
                      options.appDir.c_str());
         return exitUsage;

@@ -74,9 +74,8 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
-    ws_.worksheetSaved = true;
 
-    model_ = new WorksheetModel(ws_, this);
+    model_ = new WorksheetModel(ws_, flags_, this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +110,6 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
-    ws_.nWP = 0;
     ClearWorksheet(ws_, false);
     appDir_ = appDir;
     checkDataFolders();
@@ -429,13 +427,15 @@ void MainWindow::enableResultCommands()
     notationMenu_->menuAction()->setEnabled(true);
 }
 
-void MainWindow::syncNotationCheck() { notationAction_->setChecked(ws_.degMinNotation); }
+void MainWindow::syncNotationCheck() { notationAction_->setChecked(ws_.degMinNotation()); }
 
 void MainWindow::calculate()
 {
     guarded([this] {
-        const calc::CalcResult result = calc::Calculate(ws_, timeline(), *services_.prompt);
-        if (result.validated) enableResultCommands();
+        lastCalc_ = calc::Calculate(ws_, *services_.prompt);
+        timeline() = lastCalc_.legs.timeline;
+        if (lastCalc_.current) flags_.calcCurrent = true;
+        if (lastCalc_.validated) enableResultCommands();
     });
     model_->refresh();
     syncNotationCheck();
@@ -473,7 +473,7 @@ bool MainWindow::saveWorksheet()
 {
     const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
     if (chosen.isEmpty()) {
-        ws_.worksheetSaved = false;
+        flags_.worksheetSaved = false;
         return false;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
@@ -486,7 +486,7 @@ bool MainWindow::saveWorksheet()
     }
     grid_->setFocus();
     showStatusFileName(1, path);
-    ws_.worksheetSaved = true;
+    flags_.worksheetSaved = true;
     return true;
 }
 
@@ -538,7 +538,7 @@ void MainWindow::paste()
     if (text.empty()) return;
     const QRect sel = grid_->selectionRectangle();
     focusSink_->setFocus();  // ends a cell edit in progress
-    pasteText(ws_, sel.left(), sel.top(), text);
+    if (pasteText(ws_, sel.left(), sel.top(), text)) model_->markEdited();
     model_->refresh();
     grid_->setFocus();
 }
@@ -645,7 +645,7 @@ void MainWindow::restoreQuickUpdateCaption()
 
 void MainWindow::saveKml()
 {
-    if (!ws_.calcCurrent) {
+    if (!flags_.calcCurrent) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -658,7 +658,7 @@ void MainWindow::saveKml()
 
 void MainWindow::quickUpdateKml()
 {
-    if (!ws_.calcCurrent) {
+    if (!flags_.calcCurrent) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -674,7 +674,7 @@ void MainWindow::exportTrack(bool quickUpdate)
         options.iconScale = toStd(iconSize_->currentText());
         options.useAltitude = useAltitude_->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(ws_, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
+        const kml::SaveOutcome outcome = kml::saveTrack(lastCalc_.plan, lastCalc_.legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
                                                         keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         showStatusFileName(0, kmlFileName_);
@@ -694,12 +694,11 @@ void MainWindow::exportTrack(bool quickUpdate)
 
 void MainWindow::showProfile()
 {
-    if (!ws_.calcCurrent) {
+    if (!flags_.calcCurrent) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
     if (!plot_) return;
-    plot_->timeline().pointCount = ws_.nWP;
     plot_->showCentredOver(this);
     plot_->fillProfilePlot();
 }
@@ -711,14 +710,14 @@ void MainWindow::runGoogleEarth()
 
 void MainWindow::showRangeCirclePanel()
 {
-    rangeCirclePanel_->prepareLists(ws_.nWP);
+    rangeCirclePanel_->prepareLists(ws_.waypointCount());
     rangeCirclePanel_->show();
     rangeCirclePanel_->raise();
 }
 
 void MainWindow::finishRangeCircles()
 {
-    rangeCirclePanel_->prepareLists(ws_.nWP);
+    rangeCirclePanel_->prepareLists(ws_.waypointCount());
     rangeCirclePanel_->hide();
 }
 
@@ -726,14 +725,14 @@ void MainWindow::hideRangeCirclePanel() { rangeCirclePanel_->hide(); }
 
 bool MainWindow::closeQuery()
 {
-    if (!ws_.worksheetSaved) {
-        ws_.worksheetSaved = true;
+    if (!flags_.worksheetSaved) {
+        flags_.worksheetSaved = true;
         if (services_.prompt->askYesNo("Question: Save Worksheet? ",
                                        "Changes to the worksheet were detected ...\n\n"
                                        "Q: Would you like to save the worksheet before Exiting?\n"))
             saveWorksheet();
     }
-    return ws_.worksheetSaved;
+    return flags_.worksheetSaved;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -49,6 +49,9 @@ public:
     void attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hints);
 
     worksheet::Worksheet& worksheet() { return ws_; }
+    worksheet::ChangeFlags& flags() { return flags_; }
+    // What the last Calculate read and computed; the export and the plot use it.
+    const calc::CalcResult& lastCalculation() const { return lastCalc_; }
     WorksheetModel* model() const { return model_; }
     WorksheetView* grid() const { return grid_; }
     const QString& appDir() const { return appDir_; }
@@ -110,6 +113,8 @@ private:
     Services services_;
     QString appDir_;
     worksheet::Worksheet ws_;
+    worksheet::ChangeFlags flags_;
+    calc::CalcResult lastCalc_;
     calc::ProfileTimeline ownTimeline_;
     plot::ProfileWindow* plot_ = nullptr;
     hints::HintsWindow* hints_ = nullptr;

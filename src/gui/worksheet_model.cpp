@@ -19,7 +19,10 @@ bool isStartClock(int col, int row) { return row == 1 && (col == colUTC || col =
 
 }  // namespace
 
-WorksheetModel::WorksheetModel(Worksheet& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {}
+WorksheetModel::WorksheetModel(Worksheet& ws, ChangeFlags& flags, QObject* parent)
+    : QAbstractTableModel(parent), ws_(ws), flags_(flags)
+{
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const
 {
@@ -122,8 +125,8 @@ void WorksheetModel::refresh()
 
 void WorksheetModel::markEdited()
 {
-    ws_.calcCurrent = false;
-    ws_.worksheetSaved = false;
+    flags_.calcCurrent = false;
+    flags_.worksheetSaved = false;
 }
 
 }  // namespace korvane::gui

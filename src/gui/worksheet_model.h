@@ -11,7 +11,7 @@ namespace korvane::gui {
 class WorksheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit WorksheetModel(worksheet::Worksheet& ws, QObject* parent = nullptr);
+    WorksheetModel(worksheet::Worksheet& ws, worksheet::ChangeFlags& flags, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,6 +35,7 @@ public:
 
 private:
     worksheet::Worksheet& ws_;
+    worksheet::ChangeFlags& flags_;
 };
 
 }  // namespace korvane::gui

@@ -50,6 +50,14 @@ QLineEdit* lineEditOf(QWidget* editor)
     return nullptr;
 }
 
+// Column widths in pixels: the waypoint numbers narrow, the comments wide.
+int defaultColumnWidth(int col)
+{
+    if (col == worksheet::colWP) return 32;
+    if (col == worksheet::colComments) return 128;
+    return 64;
+}
+
 }  // namespace
 
 WorksheetView::WorksheetView(WorksheetModel* model, QWidget* parent) : QTableView(parent), model_(model)
@@ -73,7 +81,7 @@ WorksheetView::WorksheetView(WorksheetModel* model, QWidget* parent) : QTableVie
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < worksheet::columnCount; ++c) setColumnWidth(c, worksheet::columnWidth(c));
+    for (int c = 0; c < worksheet::columnCount; ++c) setColumnWidth(c, defaultColumnWidth(c));
     setCurrentCell(colLat, 1);
 }
 

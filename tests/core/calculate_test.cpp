@@ -26,7 +26,8 @@ Calculation calculate(const std::vector<std::vector<std::string>>& rows, const c
     run.ws = sheetWithRows(rows);
     if (local) run.ws.setCell(colLocalT, 1, local);
     if (utc) run.ws.setCell(colUTC, 1, utc);
-    run.result = Calculate(run.ws, run.timeline, run.prompt);
+    run.result = Calculate(run.ws, run.prompt);
+    run.timeline = run.result.legs.timeline;
     return run;
 }
 
@@ -83,9 +84,9 @@ TEST(Calculate, OneDegreeLegWithDelay)
     EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
     EXPECT_EQ(ws.cell(colDelayT, 1), "0");
     EXPECT_EQ(ws.cell(colAltitude, 2), "0");
-    EXPECT_TRUE(ws.calcCurrent);
+    EXPECT_TRUE(run.result.current);
     EXPECT_TRUE(run.prompt.messages.empty());
-    EXPECT_NEAR(ws.legDist[0], 111.1251, 1e-4);
+    EXPECT_NEAR(run.result.legs.legs.at(0).distanceKm, 111.1251, 1e-4);
 
     EXPECT_EQ(run.timeline.localTimeLabels, "Enter_initial_value_here,00:24");
     EXPECT_EQ(run.timeline.legTimeLabels, "00:00,00:24");
@@ -104,7 +105,7 @@ TEST(Calculate, SingleAndNoWaypoints)
 
     Calculation none = calculate({});
     EXPECT_TRUE(none.result.validated);
-    EXPECT_EQ(none.ws.nWP, 0);
+    EXPECT_EQ(none.ws.waypointCount(), 0);
     for (int c : {colDistKm, colCumDistKm, colDistNm, colCumDistNm}) EXPECT_EQ(none.ws.cell(c, 1), "0");
     EXPECT_EQ(none.ws.cell(colCumLegT, 1), "00:00");
     EXPECT_EQ(none.ws.cell(colLegT, 1), "00:00");
@@ -115,7 +116,7 @@ TEST(Calculate, SingleAndNoWaypoints)
     for (int r = 0; r < waypointRows; ++r) rows.push_back({"0", text::format("%.2f", r * 0.01), "100", "", "1000"});
     Calculation full = calculate(rows);
     EXPECT_TRUE(full.result.validated);
-    EXPECT_EQ(full.ws.nWP, 100);
+    EXPECT_EQ(full.ws.waypointCount(), 100);
     EXPECT_EQ(full.ws.cell(colDistKm, 100), "1.11");
     EXPECT_EQ(full.ws.cell(colCumDistKm, 100), "110.01");
     EXPECT_EQ(full.ws.cell(colCumLegT, 100), "00:19");
@@ -238,28 +239,27 @@ TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
     EXPECT_EQ(run.prompt.messages[0].text, "Longitude #2 entered invalid, value = 200.000000");
     EXPECT_EQ(run.ws.cell(colDistKm, 2), "");
     EXPECT_EQ(run.ws.cell(colDistKm, 1), "");
-    EXPECT_TRUE(run.ws.calcCurrent);  // set at the end whatever the outcome
+    EXPECT_TRUE(run.result.current);  // set at the end whatever the outcome
 }
 
 TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
 {
     Calculation run = calculate({{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}});
     // The first calculation knows no nWP yet, so it cannot convert; it still sets the mark.
-    EXPECT_EQ(run.ws.nWP, 0);
-    EXPECT_TRUE(run.ws.degMinNotation);
+    EXPECT_EQ(run.ws.waypointCount(), 0);
+    EXPECT_TRUE(run.ws.degMinNotation());
 
     Worksheet ws = sheetWithRows({{"37.5", "-76.5", "100"}, {"38.5", "-76.5", "100"}});
     RecordingPrompt prompt;
-    ProfileTimeline tl;
-    ASSERT_TRUE(Calculate(ws, tl, prompt).validated);
-    ws.degMinNotation = false;
+    ASSERT_TRUE(Calculate(ws, prompt).validated);
+    ws.setDegMinNotation(false);
     ws.setCell(colLat, 1, "+37_30.0");
     ws.setCell(colLon, 1, "-76_30.0");
     ws.setCell(colLat, 2, "+38_30.0");
     ws.setCell(colLon, 2, "-76_30.0");
-    const CalcResult r = Calculate(ws, tl, prompt);
+    const CalcResult r = Calculate(ws, prompt);
     EXPECT_TRUE(r.validated);
-    EXPECT_TRUE(ws.degMinNotation);
+    EXPECT_TRUE(ws.degMinNotation());
     EXPECT_EQ(ws.cell(colLat, 1), "+37_30.0");
     EXPECT_EQ(ws.cell(colLon, 2), "-76_30.0");
     EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
@@ -273,9 +273,8 @@ TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
     ws.setCell(colLegT, 3, "old");
     ws.setCell(colSpeedKt, 1, "old");
     RecordingPrompt prompt;
-    ProfileTimeline tl;
     try {
-        Calculate(ws, tl, prompt);
+        Calculate(ws, prompt);
         FAIL() << "no conversion error";
     } catch (const text::ConversionError& e) {
         EXPECT_STREQ(e.what(), "'soon' is not a valid floating point value");
@@ -287,20 +286,18 @@ TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
     EXPECT_EQ(ws.cell(colDistNm, 3), "60.00");
     EXPECT_EQ(ws.cell(colCumDistKm, 3), "");
     EXPECT_EQ(ws.cell(colLegT, 3), "old");
-    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // nWP was 0 before: nothing cleared, nothing written
-    EXPECT_FALSE(ws.calcCurrent);
+    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // no waypoint counted before: nothing cleared, nothing written
 }
 
 TEST(Calculate, TimeColumnsOfALongerEarlierCalculationStay)
 {
     Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"}});
     RecordingPrompt prompt;
-    ProfileTimeline tl;
-    Calculate(ws, tl, prompt);
+    Calculate(ws, prompt);
     const std::string legT3 = ws.cell(colLegT, 3);
     ws.setCell(colLat, 3, "");
-    Calculate(ws, tl, prompt);
-    EXPECT_EQ(ws.nWP, 2);
+    Calculate(ws, prompt);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLegT, 3), legT3);
     EXPECT_EQ(ws.cell(colDistKm, 3), "");
 }

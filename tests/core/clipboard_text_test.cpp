@@ -25,18 +25,14 @@ TEST(ClipboardCopy, TabsBetweenCellsAndCrLfAfterEveryRow)
 TEST(ClipboardCutPaste, CutThenPasteRestoresACellsWithText)
 {
     Worksheet ws = numbered();
-    ws.calcCurrent = true;
     const CellRect r{2, 3, 5, 6};
     const std::string text = copyText(ws, r);
     clearCells(ws, r);
     EXPECT_EQ(ws.cell(2, 3), "");
     EXPECT_EQ(ws.cell(5, 6), "");
     EXPECT_EQ(ws.cell(6, 6), "6.6");
-    EXPECT_TRUE(ws.calcCurrent);  // cut changes no flag
-    ASSERT_TRUE(pasteText(ws, 2, 3, text));
+    ASSERT_TRUE(pasteText(ws, 2, 3, text));  // true: the results no longer match the cells
     EXPECT_EQ(copyText(ws, r), text);
-    EXPECT_FALSE(ws.calcCurrent);
-    EXPECT_FALSE(ws.worksheetSaved);
 }
 
 TEST(ClipboardPaste, Placement)
@@ -95,10 +91,9 @@ TEST(ClipboardPaste, DropsWhatFallsOutsideTheWorksheet)
 TEST(ClipboardPaste, EmptyTextChangesNothing)
 {
     Worksheet ws;
-    ws.calcCurrent = true;
     EXPECT_FALSE(pasteText(ws, 1, 1, ""));
-    EXPECT_TRUE(ws.calcCurrent);
-    EXPECT_TRUE(ws.worksheetSaved);
+    for (int r = 1; r <= waypointRows; ++r)
+        for (int c = 1; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, r), Worksheet().cell(c, r));
 }
 
 TEST(ClipboardPaste, UntouchedCellsOfTheRowKeepTheirTexts)

@@ -90,7 +90,7 @@ TEST(FlightDateFile, ReadingTakesTheDateFromTheHeaderOnly)
         readWorksheet(ws, in);
         EXPECT_EQ(ws.flightDate.has_value(), c.date != nullptr);
         if (c.date && ws.flightDate) EXPECT_EQ(utc::isoDateText(*ws.flightDate), c.date);
-        EXPECT_EQ(ws.nWP, 2);
+        EXPECT_EQ(ws.waypointCount(), 2);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(FlightDateFile, ReadingTakesTheDateFromTheHeaderOnly)
 // the second waypoint, then on to (1,1).
 struct TimedFlight {
     Worksheet ws;
-    calc::ProfileTimeline timeline;
+    calc::CalcResult calculated;
     calc::FlightTimes flight;
 };
 
@@ -108,9 +108,9 @@ TimedFlight timedFlight(const char* utcStart, const std::vector<std::vector<std:
     f.ws = sheetWithRows(rows);
     f.ws.setCell(colUTC, 1, utcStart);
     RecordingPrompt prompt;
-    calc::Calculate(f.ws, f.timeline, prompt);
+    f.calculated = calc::Calculate(f.ws, prompt);
     f.ws.flightDate = utc::parseIsoDate("2012-08-15");
-    f.flight = calc::flightTimes(f.ws, f.timeline, *f.ws.flightDate, *calc::utcStartClock(f.ws));
+    f.flight = calc::flightTimes(f.calculated.plan, f.calculated.legs, *f.ws.flightDate, *calc::utcStartClock(f.ws));
     return f;
 }
 
@@ -124,7 +124,7 @@ TEST(FlightTimes, WaypointTimesHoldAndMotion)
     EXPECT_EQ(f.flight.waypoints[0].depart, start);
     EXPECT_NEAR(f.flight.waypoints[1].arrive, start + legKm * 10, 1e-6);
     EXPECT_NEAR(f.flight.waypoints[1].depart, start + legKm * 10 + 600, 1e-6);  // the 10 minutes held there
-    EXPECT_EQ(utc::isoInstantText(f.flight.waypoints[1].depart), utc::isoInstantText(start + f.timeline.cumSeconds[1]));
+    EXPECT_EQ(utc::isoInstantText(f.flight.waypoints[1].depart), utc::isoInstantText(start + f.calculated.legs.timeline.cumSeconds[1]));
 
     // Halfway through the first leg: the equator, the mean altitude.
     const calc::AircraftState mid = calc::aircraftAt(f.flight, start + legKm * 5);

@@ -61,7 +61,7 @@ TEST(WorksheetFileRead, RoundTripOfCellsWithCommentsAndEmptyDelays)
         {"39", "-74", "150", "5", "200", "", "", "", "", "", "", "", "", "", "", ""},
     });
     const Worksheet back = readText(worksheetFileText(ws));
-    EXPECT_EQ(back.nWP, 3);
+    EXPECT_EQ(back.waypointCount(), 3);
     EXPECT_EQ(back.cell(colComments, 1), "climb then hold ");
     EXPECT_EQ(back.cell(colUTC, 1), "12:00");
     EXPECT_EQ(back.cell(colSpeedKt, 1), "311");
@@ -93,7 +93,7 @@ TEST(WorksheetFileRead, FieldSplittingRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const Worksheet ws = readText("header\r\n" + std::string(c.line) + "\r\n");
-        EXPECT_EQ(ws.nWP, c.nWP);
+        EXPECT_EQ(ws.waypointCount(), c.nWP);
         for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(ws.cell(static_cast<int>(i) + 1, 1), c.cells[i]);
     }
 }
@@ -131,7 +131,7 @@ TEST(WorksheetFileRead, StartClocksAreKeptUnlessTheFirstLineReplacesThem)
     EXPECT_EQ(ws.cell(colLocalT, 1), "10:00");
 
     ws = readText("only a header\r\n", before);
-    EXPECT_EQ(ws.nWP, 0);
+    EXPECT_EQ(ws.waypointCount(), 0);
     EXPECT_EQ(ws.cell(colLat, 1), "");
     EXPECT_EQ(ws.cell(colUTC, 1), "12:00");
 }
@@ -141,18 +141,18 @@ TEST(WorksheetFileRead, ReadsAtMost100LinesAndALastLineWithoutLineEnd)
     std::string text = "h\n";
     for (int i = 1; i <= 120; ++i) text += std::to_string(i) + ".5, 1, 100\n";
     Worksheet ws = readText(text);
-    EXPECT_EQ(ws.nWP, 100);
+    EXPECT_EQ(ws.waypointCount(), 100);
     EXPECT_EQ(ws.cell(colLat, 100), "100.5");
 
     ws = readText("h\r\n1.5, 2, 3\r\n4.5, 5, 6");
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colSpeed, 2), "6");
 }
 
 TEST(WorksheetFileRead, AnEmptyLineLeavesAnEmptyRowBetween)
 {
     const Worksheet ws = readText("h\r\n1.5, 2, 3\r\n\r\n4.5, 5, 6\r\n");
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLat, 2), "");
     EXPECT_EQ(ws.cell(colLat, 3), "4.5");
 }
@@ -163,12 +163,12 @@ TEST(WorksheetFileRead, HostileBytesKeepTheLimits)
     std::string garbage;
     for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(rng() & 0xff));
     Worksheet ws = readText(garbage);
-    EXPECT_LE(ws.nWP, 100);
+    EXPECT_LE(ws.waypointCount(), 100);
 
     // NUL bytes and a line of 4 MB are one row each.
     std::string nul = std::string("h\n1") + '\0' + "2,3\n" + std::string(4 << 20, 'x') + "\n5,6\n";
     ws = readText(nul);
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLat, 2).size(), size_t(4) << 20);
     EXPECT_EQ(ws.cell(colLat, 3), "5");
 
@@ -186,11 +186,11 @@ TEST(WorksheetFileRead, HostileBytesKeepTheLimits)
 TEST(WorksheetFileRead, AFileThatCannotBeOpenedLeavesTheWorksheet)
 {
     Worksheet ws = testing::sheetWithRows({{"1", "2", "3"}});
-    ws.nWP = 1;
+    ws.setWaypointCount(1);
     EXPECT_FALSE(loadWorksheetFile("/nonexistent/plan.txt", ws));
     EXPECT_FALSE(loadWorksheetFile(std::filesystem::temp_directory_path().string(), ws));
     EXPECT_EQ(ws.cell(colLat, 1), "1");
-    EXPECT_EQ(ws.nWP, 1);
+    EXPECT_EQ(ws.waypointCount(), 1);
 }
 
 TEST(WorksheetFile, SaveAndLoadThroughTheDisk)
@@ -201,7 +201,7 @@ TEST(WorksheetFile, SaveAndLoadThroughTheDisk)
     Worksheet back;
     ASSERT_TRUE(loadWorksheetFile(path.string(), back));
     EXPECT_EQ(back.cell(colLon, 1), "-76.5");
-    EXPECT_EQ(back.nWP, 1);
+    EXPECT_EQ(back.waypointCount(), 1);
     std::filesystem::remove(path);
     EXPECT_FALSE(saveWorksheetFile("/nonexistent-dir/plan.txt", ws));
 }

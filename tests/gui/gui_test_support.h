@@ -133,6 +133,7 @@ struct Program {
         form->grid()->setFocus();
     }
     worksheet::Worksheet& ws() { return form->worksheet(); }
+    worksheet::ChangeFlags& flags() { return form->flags(); }
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 

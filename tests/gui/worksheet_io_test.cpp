@@ -67,12 +67,12 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     p.ws().setCell(colSpeed, 2, "150");
     p.ws().setCell(colAltitude, 2, "200");  // behind an empty delay cell: not saved
     QTRY_COMPARE(p.cell(colSpeed, 1), QString("160"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
 
     const QString path = p.dir.path() + "/flight.txt";
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), path.size() <= 56 ? path : " ..... " + path.right(56));
     QCOMPARE(p.dialogs.saveFilters.back(), QString("*.txt (*.txt);;Any file (*)"));
     const QByteArray bytes = korvane::testing::readFile(path);
@@ -81,7 +81,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
 
     Program q;
     q.show();
-    q.ws().calcCurrent = true;
+    q.flags().calcCurrent = true;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
     QCOMPARE(q.dialogs.openTitles.back(), QString("Load: Lat, Lon, DelayTime and Altitude Values ..."));
@@ -90,9 +90,9 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QCOMPARE(q.cell(colSpeed, 2), QString("150"));
     QCOMPARE(q.cell(colAltitude, 2), QString());
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
-    QCOMPARE(q.ws().nWP, 2);
-    QVERIFY(q.ws().calcCurrent);  // opening changes neither flag
-    QVERIFY(q.ws().worksheetSaved);
+    QCOMPARE(q.ws().waypointCount(), 2);
+    QVERIFY(q.flags().calcCurrent);  // opening changes neither flag
+    QVERIFY(q.flags().worksheetSaved);
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
 }
 
@@ -114,7 +114,7 @@ void WorksheetIoTest::saveAndOpenFullWorksheet()
     Program q;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
-    QCOMPARE(q.ws().nWP, 100);
+    QCOMPARE(q.ws().waypointCount(), 100);
     QCOMPARE(q.cell(colLat, 100), QString("20"));
 }
 
@@ -143,10 +143,10 @@ void WorksheetIoTest::txtExtensionRule()
 void WorksheetIoTest::cancelledSaveMarksTheWorksheetUnsaved()
 {
     Program p;
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     p.dialogs.paths = {QString()};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 }
 
@@ -161,12 +161,12 @@ void WorksheetIoTest::failedSaveThenSaveToAWritableFolder()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text,
              std::string("Can't create destination file.\n\nDisk maybe full or write access is denied.\n"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 
     p.find<QAction>("mSaveAll")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(1));
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().worksheetSaved);
     QVERIFY(korvane::testing::readFile(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
 }
 
@@ -174,13 +174,13 @@ void WorksheetIoTest::openFailureLeavesTheWorksheet()
 {
     Program p;
     p.ws().setCell(colLat, 1, "12");
-    p.ws().nWP = 1;
+    p.ws().setWaypointCount(1);
     p.dialogs.paths = {p.dir.path() + "/missing.txt", QString()};
     p.find<QAction>("mLoad")->trigger();
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text, std::string("Can't open and import data from file.\n"));
     QCOMPARE(p.cell(colLat, 1), QString("12"));
-    QCOMPARE(p.ws().nWP, 1);
+    QCOMPARE(p.ws().waypointCount(), 1);
     p.find<QAction>("mLoad")->trigger();  // cancelled: nothing changes either
     QCOMPARE(p.cell(colLat, 1), QString("12"));
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
@@ -194,13 +194,13 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("header\r\n1,2\r\n10,,20\r\n\r\n30, 40, 50");
     f.close();
-    p.ws().worksheetSaved = false;
+    p.flags().worksheetSaved = false;
     p.dialogs.paths = {path};
     p.find<QAction>("mLoad")->trigger();
-    QCOMPARE(p.ws().nWP, 2);  // "1,2" is too short to count; the last line has no line end
+    QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().worksheetSaved);
 }
 
 void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
@@ -210,25 +210,25 @@ void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) p.ws().setCell(c, r, std::to_string(c * 10 + r));
     p.form->model()->refresh();
-    p.ws().calcCurrent = true;
+    p.flags().calcCurrent = true;
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(3, 2)));
     QTest::keyClick(p.grid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("11\t21\t31\r\n12\t22\t32\r\n"));
-    QVERIFY(p.ws().calcCurrent);
+    QVERIFY(p.flags().calcCurrent);
 
     QTest::keyClick(p.grid(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 1), QString());
     QCOMPARE(p.cell(colSpeed, 2), QString());
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.flags().worksheetSaved);
 
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 10), QPoint(1, 10)));
     QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 10), QString("11"));
     QCOMPARE(p.cell(colSpeed, 11), QString("32"));
     QCOMPARE(p.form->model()->data(p.form->model()->index(10, colSpeed), Qt::DisplayRole).toString(), QString("32"));
-    QVERIFY(!p.ws().calcCurrent);
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.flags().calcCurrent);
+    QVERIFY(!p.flags().worksheetSaved);
     QCOMPARE(Program::focus(), static_cast<QWidget*>(p.grid()));
 
     // The Edit menu does the same.
@@ -264,12 +264,12 @@ void WorksheetIoTest::pasteLimitsAndSeparators()
     QCOMPARE(p.cell(colLat, 50), QString("10"));
     QCOMPARE(p.cell(colLon, 50), QString("20"));
 
-    p.ws().calcCurrent = true;
-    p.ws().worksheetSaved = true;
+    p.flags().calcCurrent = true;
+    p.flags().worksheetSaved = true;
     QGuiApplication::clipboard()->clear();
     p.find<QAction>("mPaste")->trigger();
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.flags().worksheetSaved);
 }
 
 void WorksheetIoTest::pasteFromASpreadsheetLandsInItsCells()

@@ -55,22 +55,22 @@ std::optional<TimesProblem> flightTimesProblem(const Worksheet& ws)
     return std::nullopt;
 }
 
-FlightTimes flightTimes(const Worksheet& ws, const ProfileTimeline& timeline, const utc::Date& date,
-                        const StartClock& utcStart)
+FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Date& date, const StartClock& utcStart)
 {
     FlightTimes flight;
-    const int n = std::clamp(ws.nWP, 0, waypointRows);
+    const size_t n = std::min(plan.waypoints.size(), legs.legs.size() + 1);
     const double start = utc::midnight(date) + utcStart.hours * 3600.0 + utcStart.minutes * 60.0;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
+        const Waypoint& wp = plan.waypoints[i];
         TimedWaypoint w;
-        w.lat = ws.wpLat[i];
-        w.lon = ws.wpLon[i];
-        w.altM = ws.wpAlt[i];
-        w.depart = start + (i == 0 ? 0.0 : timeline.cumSeconds[static_cast<size_t>(i)]);
+        w.lat = wp.lat;
+        w.lon = wp.lon;
+        w.altM = wp.altitude;
+        w.depart = start + (i == 0 ? 0.0 : legs.legs[i - 1].cumSeconds);
         // Flying time of the leg that ends here; the rest of the leg's time is the delay.
         w.arrive = i == 0 ? w.depart
-                          : flight.waypoints.back().depart + ws.legDist[static_cast<size_t>(i - 1)] /
-                                                                 ws.wpSpeed[static_cast<size_t>(i - 1)] * 1000.0;
+                          : flight.waypoints.back().depart +
+                                legs.legs[i - 1].distanceKm / plan.waypoints[i - 1].speed * 1000.0;
         flight.waypoints.push_back(w);
     }
     return flight;

@@ -40,10 +40,9 @@ extern const char* const flightTimesCaption;
 // The problem when there is no flight date or no UTC start clock, else nullopt.
 std::optional<TimesProblem> flightTimesProblem(const worksheet::Worksheet& ws);
 
-// The waypoints 1..nWP of a calculated worksheet in time. ws must have been calculated
-// (wpLat, legDist, timeline.cumSeconds current).
-FlightTimes flightTimes(const worksheet::Worksheet& ws, const ProfileTimeline& timeline, const utc::Date& date,
-                        const StartClock& utcStart);
+// The waypoints of a calculated flight in time: the plan and the legs Calculate computed from
+// it (a leg loop that stopped gives the waypoints up to the last whole leg).
+FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Date& date, const StartClock& utcStart);
 
 struct AircraftState {
     double lat = 0, lon = 0, altM = 0;

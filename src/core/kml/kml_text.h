@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "xml_text.h"
+
 namespace korvane::kml {
 
 // The Google KML 2.2 namespace (Google Earth's own, not the OGC one).
@@ -18,10 +20,9 @@ std::string HtmlColorText(uint32_t colour);
 // From RRGGBB (HTML order) to a Windows colour value; false when text is not 6 hex digits.
 bool colourFromHtml(std::string_view text, uint32_t& colour);
 
-// A text that stands in element content: "&", "<" and ">" become entities; every other byte
-// is written as it is.
-std::string escapeText(std::string_view text);
-// A text inside <![CDATA[ ... ]]>: a "]]>" in it is split over two sections.
-std::string escapeCdata(std::string_view text);
+// Outside texts pass the one XML text filter (valid UTF-8, no control characters, escaped).
+using xml::escapeCdata;
+using xml::escapeHtml;
+using xml::escapeText;
 
 }  // namespace korvane::kml

@@ -2,25 +2,18 @@
 
 #include <cmath>
 
-#include "calc/notation.h"
+#include "earth.h"
 #include "kml/kml_text.h"
 #include "text.h"
 
 namespace korvane::kml {
 
-using namespace worksheet;
+using calc::FlightPlan;
+using calc::Legs;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-// A latitude or longitude as KML needs it: decimal degrees.
-std::string coordinate(const Worksheet& ws, int col, int row)
-{
-    const std::string& cell = ws.cell(col, row);
-    if (!ws.degMinNotation) return cell;
-    return text::format("%.3f", static_cast<double>(calc::FromDegMinText(cell, '_')));
-}
 
 bool isWholeNumber(std::string_view s)
 {
@@ -32,12 +25,12 @@ bool isWholeNumber(std::string_view s)
 
 }  // namespace
 
-void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSettings& circles, UserPrompt& prompt)
+void writeRangeCircles(ByteSink& out, const FlightPlan& plan, const RangeCircleSettings& circles, UserPrompt& prompt)
 {
     for (int r = 0; r < 8; ++r) {
         const int g = circles.circleWP[r];
         if (g <= 0) continue;
-        if (g > ws.nWP) {
+        if (g > plan.count()) {
             prompt.show(MessageKind::Plain, "Korvane",
                         text::format("Warning - WayPoint #%d is empty: Can't draw a circle around WP# %d", g, g));
             continue;
@@ -52,12 +45,16 @@ void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSett
             continue;
         }
         const double miles = std::stod(std::string(radius));
-        const double phi1 = ws.wpLat[g - 1] * pi / 180, lambda1 = ws.wpLon[g - 1] * pi / 180;
+        const calc::Waypoint& centre = plan.waypoints[static_cast<size_t>(g - 1)];
+        const double phi1 = centre.lat * pi / 180, lambda1 = centre.lon * pi / 180;
 
         out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
         out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
-        out.write("\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n");
-        const double delta = miles * 1609.34 / 6378137;
+        // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
+        out.write("\n<geomScale>4</geomScale>\n");
+        out.write("<LineStyle><color>" + KmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("</Style>\n<LineString>\n<coordinates>\n");
+        const double delta = miles * earth::metresPerStatuteMile / earth::rangeCircleRadiusM;
         for (int j = 0; j <= 360; ++j) {
             const double theta = j * pi / 180;
             const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
@@ -72,13 +69,22 @@ void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSett
     }
 }
 
-void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& options,
+void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs, const TrackOptions& options,
                         const RangeCircleSettings& circles, UserPrompt& prompt)
 {
-    const int n = ws.nWP < 0 ? 0 : (ws.nWP > waypointRows ? waypointRows : ws.nWP);
-    auto lon = [&](int k) { return escapeText(coordinate(ws, colLon, k)); };
-    auto lat = [&](int k) { return escapeText(coordinate(ws, colLat, k)); };
-    auto alt = [&](int k) { return escapeText(ws.cell(colAltitude, k)); };
+    const int n = plan.count();
+    // Waypoint k, 1..n; the camera looks at waypoint 1, which a flight without waypoints lacks.
+    static const calc::Waypoint none;
+    auto waypoint = [&](int k) -> const calc::Waypoint& {
+        return k >= 1 && k <= n ? plan.waypoints[static_cast<size_t>(k - 1)] : none;
+    };
+    static const calc::RowResults noResults;
+    auto results = [&](int k) -> const calc::RowResults& {
+        return k >= 1 && static_cast<size_t>(k) <= legs.rows.size() ? legs.rows[static_cast<size_t>(k - 1)] : noResults;
+    };
+    auto lon = [&](int k) { return escapeText(waypoint(k).lonText); };
+    auto lat = [&](int k) { return escapeText(waypoint(k).latText); };
+    auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
     const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
 
     out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace + "\">\n");
@@ -119,12 +125,13 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
     for (int k = 1; k <= n; ++k) {
         out.write("<Placemark>\n");
         if (options.showLabels) out.write(text::format("<name>WP #%d</name>\n", k));
-        const std::string rawLon = coordinate(ws, colLon, k), rawLat = coordinate(ws, colLat, k);
-        std::string description = "Longitude = " + rawLon + "<br>Latitude = " + rawLat + "<br>Altitude = " +
-                                  ws.cell(colAltitude, k);
+        // The balloon is HTML: cell texts are escaped so that they show as typed; the <br> are ours.
+        const calc::Waypoint& w = waypoint(k);
+        std::string description = "Longitude = " + escapeHtml(w.lonText) + "<br>Latitude = " + escapeHtml(w.latText) +
+                                  "<br>Altitude = " + escapeHtml(w.altitudeText);
         if (k >= 2)
-            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + ws.cell(colLegT, k) +
-                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + ws.cell(colCumLegT, k);
+            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + escapeHtml(results(k).legT) +
+                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + escapeHtml(results(k).cumLegT);
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
@@ -134,7 +141,7 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
         out.write("</Placemark>\n");
     }
 
-    WriteRangeCircles(out, ws, circles, prompt);
+    writeRangeCircles(out, plan, circles, prompt);
 
     out.write("    <LookAt>\n");
     out.write("      <longitude>" + lon(1) + "</longitude>\n");

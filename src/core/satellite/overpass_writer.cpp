@@ -16,7 +16,7 @@ constexpr int swathSplit = 3000;  // records per swath-edge placemark
 class Writer {
 public:
     Writer(ByteSink& sink, const FovSeries& s, const OverpassOptions& o)
-        : sink_(sink), s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeCdata(o.key))
+        : sink_(sink), s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeHtml(o.key))
     {
         const std::string app = kml::escapeText(o.appDir);
         sunHref_ = app + "/img/sun.png";

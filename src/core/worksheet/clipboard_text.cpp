@@ -70,8 +70,6 @@ bool pasteText(Worksheet& ws, int left, int top, std::string_view text)
         if (row > waypointRows) break;
         writeFields(ws, left, row++, line);
     }
-    ws.calcCurrent = false;
-    ws.worksheetSaved = false;
     return true;
 }
 

@@ -25,7 +25,8 @@ void clearCells(Worksheet& ws, const CellRect& r);
 // Lines end at CR LF or a lone CR; in a text without any CR they end at LF (text from a Linux
 // spreadsheet). A last line without a line end is taken too. Within a line that ends at a CR,
 // a line feed separates fields like a tab.
-// Returns false, and changes nothing, when text is empty. Otherwise both flags become false.
+// Returns false, and changes nothing, when text is empty. Otherwise true: the results and the
+// saved file no longer match the cells (the caller clears both ChangeFlags).
 bool pasteText(Worksheet& ws, int left, int top, std::string_view text);
 
 }  // namespace korvane::worksheet

@@ -60,7 +60,6 @@ constexpr size_t maxLineBytes = 16u << 20;
 
 void readRow(Worksheet& ws, int row, std::string_view line)
 {
-    if (line.size() > 4) ++ws.nWP;
     const std::vector<std::string_view> fields = splitFields(line);
     const size_t direct = fields.size() < 15 ? fields.size() : 15;
     for (size_t f = 0; f < direct; ++f) ws.setCell(static_cast<int>(f) + 1, row, std::string(fields[f]));
@@ -108,18 +107,21 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws)
 
 void readWorksheet(Worksheet& ws, std::istream& in)
 {
-    ws.nWP = 0;
+    ws.setWaypointCount(0);
     ClearWorksheet(ws, true);
     std::string line;
     ws.flightDate.reset();
     if (!readLine(in, line, maxLineBytes)) return;  // the header line: only the flight date counts
     ws.flightDate = flightDateFromHeader(line);
+    int count = 0;
     for (int r = 1; r <= waypointRows; ++r) {
         // A line ends at LF; a last line without one is read too.
         if (!readLine(in, line, maxLineBytes)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 4) ++count;
         readRow(ws, r, line);
     }
+    ws.setWaypointCount(count);
 }
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)

@@ -4,6 +4,7 @@
 
 #include "core/scratch_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,28 +111,69 @@ TEST_F(CollectionTest, NamesThatWouldBreakTheXmlAreEscaped)
     EXPECT_EQ(collection(), text);
 }
 
+TEST_F(CollectionTest, PathsOfAnyBytesGiveAWellFormedCollection)
+{
+    const char* const names[] = {"ctl\x01.kml", "J\xf6rg.kml", "\xff.kml", "a]]>b.kml", "del\x7f.kml"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(UpdateCollectionFile(app(), track(name), true, prompt));
+        const auto parsed = testing::parseKml(collection());
+        ASSERT_TRUE(parsed) << parsed.errors;
+    }
+    // Every one was carried over into the next files.
+    const std::string before = collection();
+    EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1 + 5);
+    // A name saved again is recognised as listed.
+    ASSERT_TRUE(UpdateCollectionFile(app(), track("J\xf6rg.kml"), true, prompt));
+    EXPECT_EQ(collection(), before);
+}
+
+TEST_F(CollectionTest, BrokenEntriesAreDroppedWithAWarning)
+{
+    const std::string broken[] = {
+        "<NetworkLink><name>R&D.kml</name><Url><href>/t/R&D.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>\xff.kml</name><Url><href>/t/\xff.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>c\x01.kml</name><Url><href>/t/c.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>x</name><Url><href>/t/x.kml</Url></href></NetworkLink>\r\n",
+    };
+    std::string old = line1 + entry(track("good1.kml"));
+    for (const std::string& b : broken) old += b;
+    old += entry(track("good2.kml")) + "</Folder></kml>";
+    writeCollection(old);
+    ASSERT_TRUE(UpdateCollectionFile(app(), track("new.kml"), true, prompt));
+    EXPECT_EQ(collection(), line1 + entry(track("new.kml")) + entry(track("good1.kml")) + entry(track("good2.kml")) +
+                                "</Folder></kml>");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(prompt.messages[0].text,
+              "4 previously created track(s) in ZeDazodaDeriro.kml could not be read and were dropped from the list.\n");
+    EXPECT_TRUE(testing::parseKml(collection()));
+}
+
 TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
 {
     const std::string missing = (dir / "no-such-folder").string();
     EXPECT_FALSE(UpdateCollectionFile(missing, track("a.kml"), false, prompt));
     EXPECT_EQ(prompt.messages.back().text, "Can't create KML file = ZeDazodaDeriro.kml\n");
 
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = missing;
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
     EXPECT_FALSE(fs::exists(track("a.kml")));
 }
 
 TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
 {
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = app();
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
               SaveOutcome::TrackFailed);
     EXPECT_EQ(prompt.messages.back().text, "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 

@@ -12,7 +12,6 @@
 namespace korvane::kml {
 namespace {
 
-using namespace worksheet;
 using korvane::testing::RecordingPrompt;
 
 std::string golden(const char* name)
@@ -28,29 +27,38 @@ struct Row {
     double latValue, lonValue;
 };
 
-Worksheet calculatedSheet(const std::vector<Row>& rows)
+// A calculated flight: the plan's waypoints and the time texts of its result rows.
+struct Flight {
+    calc::FlightPlan plan;
+    calc::Legs legs;
+};
+
+Flight calculatedFlight(const std::vector<Row>& rows)
 {
-    Worksheet ws;
+    Flight f;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        ws.setCell(colLat, r, rows[i].lat);
-        ws.setCell(colLon, r, rows[i].lon);
-        ws.setCell(colAltitude, r, rows[i].alt);
-        ws.setCell(colLegT, r, rows[i].legT);
-        ws.setCell(colCumLegT, r, rows[i].cumT);
-        ws.wpLat[i] = rows[i].latValue;
-        ws.wpLon[i] = rows[i].lonValue;
+        calc::Waypoint w;
+        w.number = static_cast<int>(i) + 1;
+        w.latText = rows[i].lat;
+        w.lonText = rows[i].lon;
+        w.altitudeText = rows[i].alt;
+        w.lat = rows[i].latValue;
+        w.lon = rows[i].lonValue;
+        f.plan.waypoints.push_back(w);
+        calc::RowResults r;
+        r.legT = rows[i].legT;
+        r.cumLegT = rows[i].cumT;
+        f.legs.rows.push_back(r);
     }
-    ws.nWP = static_cast<int>(rows.size());
-    return ws;
+    return f;
 }
 
-std::string document(const Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
+std::string document(const Flight& f, const TrackOptions& options, const RangeCircleSettings& circles,
                      RecordingPrompt& prompt)
 {
     StringSink text;
     CrlfSink out(text);
-    WriteTrackDocument(out, ws, options, circles, prompt);
+    writeTrackDocument(out, f.plan, f.legs, options, circles, prompt);
     return text.data;
 }
 
@@ -92,9 +100,9 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     RecordingPrompt prompt;
     const RangeCircleSettings none;
 
-    EXPECT_EQ(document(calculatedSheet({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
+    EXPECT_EQ(document(calculatedFlight({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
               golden("one_waypoint.kml"));
-    EXPECT_EQ(document(Worksheet(), appOptions(), none, prompt), golden("no_waypoint.kml"));
+    EXPECT_EQ(document(Flight(), appOptions(), none, prompt), golden("no_waypoint.kml"));
 
     TrackOptions options = appOptions();
     options.trackColor = 0x00FF00;
@@ -109,12 +117,12 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     circles.radius[2] = "50";
     circles.circleWP[3] = 3;      // no radius: skipped without a word
     circles.radius[3] = "     ";
-    EXPECT_EQ(document(calculatedSheet(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
+    EXPECT_EQ(document(calculatedFlight(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
 
     RangeCircleSettings last;
     last.circleWP[0] = 3;
     last.radius[0] = "30";
-    EXPECT_EQ(document(calculatedSheet({{"10", "20", "0", "00:00", "00:00", 10, 20},
+    EXPECT_EQ(document(calculatedFlight({{"10", "20", "0", "00:00", "00:00", 10, 20},
                                         {"10.5", "22", "1500", "00:38", "00:38", 10.5, 22},
                                         {"12", "21", "3000", "00:17", "00:55", 12, 21}}),
                        appOptions(), last, prompt),
@@ -128,17 +136,22 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
     RangeCircleSettings circles;
     circles.circleWP[0] = 1;
     circles.radius[0] = "10";
-    for (const std::string& doc : {document(calculatedSheet(fiveRows), appOptions(), circles, prompt),
-                                   document(Worksheet(), appOptions(), circles, prompt)}) {
+    for (const std::string& doc : {document(calculatedFlight(fiveRows), appOptions(), circles, prompt),
+                                   document(Flight(), appOptions(), circles, prompt)}) {
         const auto parsed = testing::parseKml(doc);
         ASSERT_TRUE(parsed) << parsed.errors;
         ASSERT_TRUE(testing::topFolder(parsed));
     }
-    const auto parsed = testing::parseKml(document(calculatedSheet(fiveRows), appOptions(), circles, prompt));
+    const auto parsed = testing::parseKml(document(calculatedFlight(fiveRows), appOptions(), circles, prompt));
     const kmldom::FolderPtr folder = testing::topFolder(parsed);
     ASSERT_EQ(folder->get_feature_array_size(), size_t(1 + 5 + 1));  // track, waypoints, circle
     EXPECT_EQ(folder->get_feature_array_at(0)->get_name(), "Flight Tracks");
     EXPECT_EQ(folder->get_feature_array_at(6)->get_name(), "RangeCircle_WP1");
+    // KML 2.2 readers see the circle's colour and width in its LineStyle.
+    const auto circleStyle = kmldom::AsStyle(folder->get_feature_array_at(6)->get_styleselector());
+    ASSERT_TRUE(circleStyle && circleStyle->has_linestyle());
+    EXPECT_EQ(circleStyle->get_linestyle()->get_color().get_color_abgr(), 0xB20000FFu);
+    EXPECT_EQ(circleStyle->get_linestyle()->get_width(), 4);
     const auto track = kmldom::AsLineString(kmldom::AsPlacemark(folder->get_feature_array_at(0))->get_geometry());
     ASSERT_TRUE(track);
     EXPECT_EQ(track->get_coordinates()->get_coordinates_array_size(), size_t(5));
@@ -148,27 +161,32 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
 TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
 {
     RecordingPrompt prompt;
-    Worksheet ws = calculatedSheet({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
+    Flight ws = calculatedFlight({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
                                     {"38", "-75", "0", "]]>", "00:25", 38, -75}});
     TrackOptions options = appOptions();
     options.appDir = "/home/R&D/korvane";
     const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("-76.5,37.5,1&lt;2\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<href>/home/R&amp;D/korvane/img/1.gif</href>"), std::string::npos);
-    EXPECT_NE(doc.find("Altitude = 1<2]]></description>"), std::string::npos);  // inside CDATA: as typed
+    // The balloon is HTML: there the cell shows as typed, as text.
+    EXPECT_NE(doc.find("Altitude = 1&lt;2]]></description>"), std::string::npos);
     EXPECT_EQ(doc.find("= ]]><br>"), std::string::npos);
     const auto parsed = testing::parseKml(doc);
     ASSERT_TRUE(parsed) << parsed.errors;
     const auto second = kmldom::AsPlacemark(testing::topFolder(parsed)->get_feature_array_at(2));
-    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]><br>"), std::string::npos);
+    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]&gt;<br>"), std::string::npos);
 }
 
 TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
 {
     RecordingPrompt prompt;
-    Worksheet ws = calculatedSheet({{"+37_30.0", "-76_30.0", "0", "00:00", "00:00", 37.5, -76.5}});
-    ws.degMinNotation = true;
-    const std::string doc = document(ws, appOptions(), RangeCircleSettings(), prompt);
+    worksheet::Worksheet ws = testing::sheetWithRows({{"+37_30.0", "-76_30.0", "100"}});
+    ws.setWaypointCount(1);
+    const calc::CalcResult calculated = calc::Calculate(ws, prompt);
+    ASSERT_TRUE(calculated.validated);
+    EXPECT_EQ(ws.cell(worksheet::colLat, 1), "+37_30.0");  // the cells are back in degrees-minutes
+    const std::string doc =
+        document({calculated.plan, calculated.legs}, appOptions(), RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("<coordinates>\r\n-76.500,37.500,0\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<longitude>-76.500</longitude>"), std::string::npos);
     EXPECT_NE(doc.find("Longitude = -76.500<br>Latitude = 37.500"), std::string::npos);
@@ -176,13 +194,13 @@ TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
 
 std::vector<std::string> circlePoints(double lat, double lon, const std::string& miles)
 {
-    Worksheet ws = calculatedSheet({{"x", "y", "0", "", "", lat, lon}});
+    Flight ws = calculatedFlight({{"x", "y", "0", "", "", lat, lon}});
     RangeCircleSettings circles;
     circles.circleWP[0] = 1;
     circles.radius[0] = miles;
     RecordingPrompt prompt;
     StringSink out;
-    WriteRangeCircles(out, ws, circles, prompt);
+    writeRangeCircles(out, ws.plan, circles, prompt);
     std::vector<std::string> points;
     std::istringstream in(out.data);
     std::string line;
@@ -217,13 +235,13 @@ TEST(RangeCircles, WorkedExampleAndTheAntimeridian)
 
 TEST(RangeCircles, RowsThatCannotBeDrawnAreSkipped)
 {
-    Worksheet ws = calculatedSheet(fiveRows);
+    Flight ws = calculatedFlight(fiveRows);
     RangeCircleSettings circles;
     circles.circleWP = {9, 2, 3, -1, 0, 1, 6, -1};
     circles.radius = {"10", "1 2", "", "10", "10", "5", "10", ""};
     RecordingPrompt prompt;
     StringSink out;
-    WriteRangeCircles(out, ws, circles, prompt);
+    writeRangeCircles(out, ws.plan, circles, prompt);
     ASSERT_EQ(prompt.messages.size(), 3u);
     EXPECT_EQ(prompt.messages[0].text, "Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9");
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Plain);

@@ -24,7 +24,9 @@ def g(v):
 def circle(lat, lon, miles, wp, colour):
     out = ["<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n" % wp,
            "\t\t<geomColor>%s</geomColor>\n" % kml_colour(colour),
-           "\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n"]
+           "\n<geomScale>4</geomScale>\n",
+           "<LineStyle><color>%s</color><width>4</width></LineStyle>\n" % kml_colour(colour),
+           "</Style>\n<LineString>\n<coordinates>\n"]
     p1, l1 = math.radians(lat), math.radians(lon)
     d = miles * 1609.34 / 6378137
     for j in range(361):
