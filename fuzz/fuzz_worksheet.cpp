@@ -29,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     calc::toggleNotation(ws);
     const std::string text = worksheet::worksheetFileText(ws);
 
+    // No cell breaks a line: every line ends with CR LF, and there are at most the header
+    // line, 100 rows and the closing empty line.
+    size_t lineEnds = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) __builtin_trap();
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) __builtin_trap();
+        lineEnds += text[i] == '\n';
+    }
+    if (lineEnds < 2 || lineEnds > 102 || text.compare(text.size() - 2, 2, "\r\n") != 0) __builtin_trap();
+
     // What was written reads back into the same rows.
     std::istringstream again(text);
     worksheet::Worksheet back;
