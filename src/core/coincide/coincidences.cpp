@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "satellite/overpass_writer.h"
 #include "utc.h"
 
 namespace korvane::coincide {
@@ -48,27 +49,13 @@ void fillSwath(Coincidence& c, const SatelliteTrack& sat, const SatState& s)
 std::vector<Pass> documentPasses(const FovSeries& series, bool jumpSplit)
 {
     std::vector<Pass> passes;
-    const int n = series.count;
-    if (n <= 0) return passes;
-    auto phi = [&](int i) { return series.lat[FovSeries::track][static_cast<size_t>(i)]; };
-    Pass current{0, 0, 0};
-    for (int i = 1; i < n; ++i) {
-        bool cut;
-        if (jumpSplit)
-            cut = !(std::fabs(phi(i) - phi(i - 1)) < 10.0f);
-        else if (i >= n - 2)
-            cut = false;
-        else
-            cut = (std::fabs(phi(i)) > std::fabs(phi(i - 1)) && std::fabs(phi(i)) > std::fabs(phi(i + 1))) ||
-                  phi(i) == phi(i - 1);
-        if (!cut) continue;
-        current.last = i - 1;
-        passes.push_back(current);
-        // A turning point's new line joins the old one; a jump's starts afresh.
-        current = Pass{current.track + 1, jumpSplit ? i : i - 1, 0};
+    if (series.count <= 0) return passes;
+    const std::vector<int> cuts = satellite::overpassCuts(series, jumpSplit);
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        const int begin = k == 0 ? 0 : cuts[k - 1];
+        const int end = k < cuts.size() ? cuts[k] : series.count;
+        passes.push_back({static_cast<int>(k), k == 0 || jumpSplit ? begin : begin - 1, end - 1});
     }
-    current.last = n - 1;
-    passes.push_back(current);
     return passes;
 }
 

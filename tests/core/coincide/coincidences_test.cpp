@@ -192,7 +192,8 @@ TEST(DocumentPasses, MatchTheTrackFoldersOfTheOverpassDocument)
             o.jumpSplit = jump;
             StringSink doc;
             satellite::writeOverpassDocument(doc, s, o);
-            // Each Trajectory line's longitudes are its record numbers.
+            // Each Trajectory line's longitudes are its record numbers; a line of one point is
+            // left out of the document, and has no arc to cross either.
             std::vector<std::pair<int, int>> lines;
             const std::regex line("<name>Trajectory</name>[\\s\\S]*?<coordinates>\\n([\\s\\S]*?)\\t\\t\\t</coordinates>");
             for (auto m = std::sregex_iterator(doc.data.begin(), doc.data.end(), line); m != std::sregex_iterator(); ++m) {
@@ -201,10 +202,13 @@ TEST(DocumentPasses, MatchTheTrackFoldersOfTheOverpassDocument)
                 const int last = std::stoi(coords.substr(coords.rfind('\n', coords.size() - 2) + 1));
                 lines.push_back({first, last});
             }
-            const std::vector<Pass> passes = documentPasses(s, jump);
+            std::vector<Pass> passes = documentPasses(s, jump);
+            EXPECT_EQ(passes.back().last, static_cast<int>(lats.size()) - 1);
+            for (size_t p = 0; p < passes.size(); ++p) EXPECT_EQ(passes[p].track, static_cast<int>(p));
+            passes.erase(std::remove_if(passes.begin(), passes.end(), [](const Pass& p) { return p.last == p.first; }),
+                         passes.end());
             ASSERT_EQ(passes.size(), lines.size());
             for (size_t p = 0; p < passes.size(); ++p) {
-                EXPECT_EQ(passes[p].track, static_cast<int>(p));
                 EXPECT_EQ(passes[p].first, lines[p].first);
                 EXPECT_EQ(passes[p].last, lines[p].second);
             }
