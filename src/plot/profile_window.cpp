@@ -299,6 +299,17 @@ void ProfileWindow::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
     dialogs_ = dialogs;
 }
 
+void ProfileWindow::setTimelineSource(std::function<const calc::ProfileTimeline&()> source)
+{
+    timelineSource_ = std::move(source);
+}
+
+const calc::ProfileTimeline& ProfileWindow::timeline() const
+{
+    static const calc::ProfileTimeline none;
+    return timelineSource_ ? timelineSource_() : none;
+}
+
 void ProfileWindow::showCentredOver(QWidget* other)
 {
     if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
@@ -308,17 +319,18 @@ void ProfileWindow::showCentredOver(QWidget* other)
 
 void ProfileWindow::fillProfilePlot()
 {
-    const int n = std::clamp(timeline_.pointCount, 0, 100);
-    const QStringList cum = splitLabels(timeline_.cumTimeLabels);
-    const QStringList local = splitLabels(timeline_.localTimeLabels);
-    const QStringList leg = splitLabels(timeline_.legTimeLabels);
+    const calc::ProfileTimeline& shown = timeline();
+    const int n = std::clamp(shown.pointCount, 0, 100);
+    const QStringList cum = splitLabels(shown.cumTimeLabels);
+    const QStringList local = splitLabels(shown.localTimeLabels);
+    const QStringList leg = splitLabels(shown.legTimeLabels);
     struct Point {
         double x, y;
         QString cum, local, leg;
     };
     std::vector<Point> pts;
     for (int i = 0; i < n; ++i)
-        pts.push_back({timeline_.cumSeconds[static_cast<size_t>(i)], timeline_.altKft[static_cast<size_t>(i)],
+        pts.push_back({shown.cumSeconds[static_cast<size_t>(i)], shown.altKft[static_cast<size_t>(i)],
                        cum.value(i), local.value(i), leg.value(i)});
     std::stable_sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
 

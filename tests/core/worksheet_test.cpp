@@ -29,6 +29,23 @@ TEST(Worksheet, StartsWithHeadersNumbersAndStartClockTexts)
     EXPECT_THROW(ws.cell(1, 101), std::out_of_range);
 }
 
+TEST(Worksheet, ACellHoldsNoControlCharacter)
+{
+    const struct {
+        std::string typed, held;
+    } cases[] = {
+        {"a\tb\r\nc", "a b  c"},
+        {std::string("x") + '\0' + "y\x1f\x7f", "x y  "},
+        {"-76 15.5", "-76 15.5"},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ok", "\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ok"},  // UTF-8 stays
+    };
+    for (const auto& c : cases) {
+        Worksheet ws;
+        ws.setCell(colComments, 3, c.typed);
+        EXPECT_EQ(ws.cell(colComments, 3), c.held);
+    }
+}
+
 TEST(ClearWorksheet, ResultsOnlyClearsDistanceAndUnitColumnsOfThePreviousRows)
 {
     Worksheet ws = testing::sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"},

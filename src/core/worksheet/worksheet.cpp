@@ -45,7 +45,14 @@ const std::string& Worksheet::cell(int col, int row) const
 void Worksheet::setCell(int col, int row, std::string text)
 {
     checkAddress(col, row);
+    blankControls(text);
     cells_[row][col] = std::move(text);
+}
+
+void blankControls(std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7f) text[i] = ' ';
 }
 
 void Worksheet::setWaypointCount(int count)

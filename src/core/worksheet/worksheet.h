@@ -43,6 +43,9 @@ public:
     Worksheet();
 
     // col 0..16, row 0..100; anything else is a programming error (std::out_of_range).
+    // A cell never holds a control character: setCell turns each one into a blank (see
+    // blankControls), so no cell text can break a line of the worksheet file or a row of the
+    // clipboard text.
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string text);
 
@@ -66,6 +69,11 @@ private:
     int waypointCount_ = 0;
     bool degMinNotation_ = false;
 };
+
+// Turns every control character (the bytes below a blank, tab, CR and LF among them, and DEL)
+// into a blank, in place, from byte `from` on. Bytes of multi-byte UTF-8 characters are left
+// alone.
+void blankControls(std::string& text, size_t from = 0);
 
 // Whether the results and the saved file still match the cells. Kept beside the worksheet by
 // whoever owns it (the window's document, the command-line tool).

@@ -1,8 +1,11 @@
 #pragma once
 // The worksheet text file: a header line, then one line per waypoint row with the texts of
-// columns 1..16 joined by ", ", up to the first empty cell of the row; CR LF line ends.
-// Nothing is converted or validated on the way in or out. A flight date, when set, ends the
-// header line as ", FlightDate=YYYY-MM-DD"; readers that skip the header line never see it.
+// columns 1..16 joined by ", ", up to the row's last cell that holds text (an empty cell before
+// it is written as one blank); rows up to the last one that holds text (an empty row is an
+// empty line), then one empty line unless row 100 was written; CR LF line ends. Nothing is
+// converted or validated on the way in or out; a cell holds no control character, so no cell
+// can break a line. A flight date, when set, ends the header line as
+// ", FlightDate=YYYY-MM-DD"; readers that skip the header line never see it.
 
 #include <iosfwd>
 #include <string>
@@ -26,7 +29,7 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws);
 void readWorksheet(Worksheet& ws, std::istream& in);
 
 // Opens path and reads it with readWorksheet; false (worksheet untouched) when it cannot be
-// opened.
+// opened or is not a regular file (a folder, a FIFO, a device).
 bool loadWorksheetFile(const std::string& path, Worksheet& ws);
 
 // The ".txt" rule of Save Worksheet: ".txt" is appended unless the file name already ends in
