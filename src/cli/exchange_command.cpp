@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 
 void gpxUsage()
 {
-    std::fputs("usage: korvane-cli gpx WORKSHEET -o OUT\n"
+    std::fputs("usage: korvane-cli gpx WORKSHEET -o OUT [--date YYYY-MM-DD]\n"
                "  Calculates WORKSHEET and, when the input passes, writes the flight as the GPX 1.1\n"
                "  file OUT (\".gpx\" added when missing): one route with a point per waypoint and the\n"
-               "  same points as waypoints. Prints the path it wrote.\n",
+               "  same points as waypoints. Prints the path it wrote.\n"
+               "  --date  the flight's UTC date (default: the worksheet's FlightDate); with it and row 1's\n"
+               "          UTC start time every point gets its time\n",
                stderr);
 }
 
@@ -78,7 +80,11 @@ bool endsWithNoCase(const std::string& s, std::string_view end)
 
 GpxArgs parseGpxArgs(const std::vector<std::string>& args)
 {
-    return parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs&, const std::vector<std::string>&, size_t&) { return false; });
+    return parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs& a, const std::vector<std::string>& args, size_t& i) {
+        if (args[i] != "--date") return false;
+        readDateArg(args, i, a.date, a.error);
+        return true;
+    });
 }
 
 ImportArgs parseImportArgs(const std::vector<std::string>& args)
@@ -112,6 +118,7 @@ int runGpx(const std::vector<std::string>& args)
     calc::CalcResult result;
     const int calculated = openAndCalculate(a.input, ws, result, prompt);
     if (calculated != exitOk) return calculated;
+    if (a.date) ws.flightDate = a.date;
     const std::string path = exchange::withGpxExtension(a.output);
     const auto points = exchange::routeFromPlan(result.plan, exchange::waypointTimes(ws, result.plan, result.legs));
     if (!exchange::saveGpx(path, points, prompt)) return exitUsage;

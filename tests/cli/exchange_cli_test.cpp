@@ -28,6 +28,25 @@ TEST_F(ExchangeCli, GpxWritesAValidFileAndPrintsItsPath)
     EXPECT_NE(slurp(dir / "flight.gpx").find("<rtept lat=\"38\" lon=\"-75\">"), std::string::npos);
 }
 
+TEST_F(ExchangeCli, GpxPointsGetTheirTimesWithAFlightDate)
+{
+    writeFile(dir / "timed.txt", "header\r\n37.5, -76.5, 160, 0, 300,  , 13:30, 09:30\r\n38, -75, 160, 10, 6000\r\n");
+    Outcome o = run("gpx " + in("timed.txt") + " -o " + in("t.gpx"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(slurp(dir / "t.gpx").find("<time>"), std::string::npos);  // no date, no times
+    o = run("gpx " + in("timed.txt") + " -o " + in("t.gpx") + " --date 2012-08-15");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string gpx = slurp(dir / "t.gpx");
+    EXPECT_NE(gpx.find("<rtept lat=\"37.5\" lon=\"-76.5\">\r\n      <ele>300</ele>\r\n      <time>2012-08-15T13:30:00Z</time>"),
+              std::string::npos)
+        << gpx;
+    size_t times = 0;
+    for (size_t at = 0; (at = gpx.find("<time>2012-08-15T", at)) != std::string::npos; ++at) ++times;
+    EXPECT_EQ(times, 4u);
+    const std::string check = "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("t.gpx") + " 2>/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
 TEST_F(ExchangeCli, GpxOfARejectedWorksheetWritesNothing)
 {
     const Outcome o = run("gpx " + data("bad_speed.txt") + " -o " + in("x.gpx"));
@@ -91,6 +110,7 @@ TEST_F(ExchangeCli, ExitCodesAsTheOtherCommands)
         {"gpx", 1, "no worksheet given"},
         {"gpx " + data("five_waypoints.txt"), 1, "no output file given"},
         {"gpx " + data("five_waypoints.txt") + " -o " + in("a") + " --bogus", 1, "unknown option '--bogus'"},
+        {"gpx " + data("five_waypoints.txt") + " -o " + in("a") + " --date 2012-13-01", 1, "--date needs a date YYYY-MM-DD"},
         {"import " + in("x.csv") + " -o " + in("w.txt"), 1, "FILE must end in .gpx, .kml or .kmz"},
         {"import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed 0", 1, "--speed needs"},
         {"import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed", 1, "--speed needs"},

@@ -8,6 +8,7 @@
 
 #include "calc/calculate.h"
 #include "calc/flight_plan.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "sink.h"
 
@@ -28,6 +29,9 @@ struct TrackOptions {
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
     std::string hrefBase;            // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
+    // Time tags (off when null): a TimeStamp per waypoint placemark and an "Aircraft" placemark
+    // whose gx:Track moves along the plan, for Google Earth's time slider. Not owned.
+    const calc::FlightTimes* timeTags = nullptr;
 };
 
 // Writes the document of a calculated flight (lines end in "\n"; wrap the sink in a CrlfSink
