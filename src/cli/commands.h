@@ -47,6 +47,7 @@ struct OverpassArgs : ParsedArgs {
     satellite::WindowTexts window;
     std::string outDir, appDir;
     std::vector<std::string> files;
+    bool kmz = false;  // --kmz: KMZ packages instead of KML documents
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 

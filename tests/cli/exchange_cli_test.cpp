@@ -99,6 +99,19 @@ TEST_F(ExchangeCli, KmlToKmzWritesOnlyThePackage)
         << slurp(dir / "k.txt");
 }
 
+TEST_F(ExchangeCli, OverpassKmzWritesPackages)
+{
+    const std::string top = fs::path(KORVANE_TEST_DATA).parent_path().parent_path().string();
+    const Outcome o = run("overpass --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 -o " +
+                          quote(dir.string()) + " --app-dir " + quote(top) + " --kmz " +
+                          quote(top + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const fs::path kmz = dir / "LUMO-UBE_20120815_0000_20120815_2400.kmz";
+    EXPECT_EQ(o.out, kmz.string() + "\n");
+    EXPECT_EQ(std::system(("unzip -tq " + quote(kmz.string()) + " >/dev/null").c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "LUMO-UBE_20120815_0000_20120815_2400.kml"));
+}
+
 TEST_F(ExchangeCli, ExitCodesAsTheOtherCommands)
 {
     writeFile(dir / "broken.gpx", "<gpx><rte>");

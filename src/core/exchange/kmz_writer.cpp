@@ -116,7 +116,7 @@ bool KmzPackage::save(const std::string& path, const std::vector<std::string>& f
         zip_source_free(docSource);
         ok = false;
     }
-    if (ok) ok = zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) == 0;
+    if (ok) ok = zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) == 0;
 
     for (const std::string& name : sink_.names) {
         if (!ok) break;

@@ -35,6 +35,21 @@ bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::Tra
     return true;
 }
 
+int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series, satellite::OverpassOptions options,
+                    UserPrompt& prompt)
+{
+    KmzPackage package;
+    options.hrefBase = kmzHrefBase;
+    satellite::writeOverpassDocument(package.document(), series, options);
+    std::string error;
+    if (!package.save(path, packageFolders(options.appDir), error)) {
+        prompt.show(MessageKind::Plain, "File Error", text::format("Could not open input file %s\n", path.c_str()));
+        return -1;
+    }
+    reportMissingFiles(package.missing(), options.appDir, prompt);
+    return 0;
+}
+
 std::string withKmzExtension(const std::string& path) { return text::withExtension(path, ".kmz"); }
 
 }  // namespace korvane::exchange

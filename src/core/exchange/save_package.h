@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kml/track_document.h"
+#include "satellite/overpass_writer.h"
 #include "prompt.h"
 
 namespace korvane::exchange {
@@ -14,6 +15,12 @@ namespace korvane::exchange {
 // "Can't create destination file." box; a warning names icons that were not found.
 bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::TrackOptions options,
                   const kml::RangeCircleSettings& circles, const std::string& path, UserPrompt& prompt);
+
+// An overpass document as a KMZ package: its sun, moon and arrow icons and its 3-D model as
+// "files/NAME", taken from options.appDir's img and models folders. 0, or -1 after the
+// "File Error" message (as for the document itself).
+int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series, satellite::OverpassOptions options,
+                    UserPrompt& prompt);
 
 // The ".kmz" rule of Save as KMZ: appended unless the name ends in ".kmz" in any case.
 std::string withKmzExtension(const std::string& path);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "exchange/save_package.h"
 #include "satellite/geometry.h"
 #include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
@@ -69,7 +70,8 @@ std::string windowErrorText(const WindowTexts& w)
 }
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
-                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                   bool kmzPackage)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -108,7 +110,8 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
     if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
-    const int result = writeOverpassKml(outputPath, series, options, prompt);
+    const int result = kmzPackage ? exchange::saveOverpassKmz(outputPath, series, options, prompt)
+                                  : writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
         outcome.ok = true;
         outcome.records = series.count;
@@ -153,9 +156,11 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
             const OutputPaths paths = overpassKmlPath(input.outDir, satNameFromFovFile(file), w);
             for (const std::string& derived : {paths.kmlPath, paths.secondKmlPath}) {
                 if (derived.empty()) continue;
-                const std::string out = unusedOutputPath(derived, used);
+                std::string out = unusedOutputPath(derived, used);
+                if (input.kmzPackages && out.size() > 4 && out.compare(out.size() - 4, 4, ".kml") == 0)
+                    out.back() = 'z';  // NAME.kml -> NAME.kmz
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.kmzPackages) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",

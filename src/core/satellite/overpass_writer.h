@@ -19,6 +19,7 @@ struct OverpassOptions {
     bool jumpSplit = false;
     bool swathOverlays = false;
     std::string appDir;       // icons in appDir/img, models in appDir/models
+    std::string hrefBase;     // not empty: icons and models are hrefBase + name (a KMZ package)
     // Called now and then with the number of records written so far.
     std::function<void(long long)> onRecords;
 };

@@ -12,6 +12,7 @@
 #include "core/test_support.h"
 #include "exchange/kmz_writer.h"
 #include "exchange/save_package.h"
+#include "satellite/batch.h"
 #include "worksheet/worksheet_file.h"
 
 namespace korvane::exchange {
@@ -174,6 +175,56 @@ TEST(KmzPackage, NotesReferencesSplitOverWritesAndOnlyPlainNames)
     const std::vector<Entry> got = entries(path);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1].name, "files/x.png");
+}
+
+}  // namespace
+}  // namespace korvane::exchange
+
+namespace korvane::exchange {
+namespace {
+
+TEST(OverpassKmz, HoldsItsIconsAndModelAndOpensInLibkmlAndUnzip)
+{
+    ScratchDir dir("kmz");
+    const std::string path = (dir.path() / "LUMO.kmz").string();
+    satellite::WindowTexts window;
+    window.dateBeg = "20120815";
+    window.timeBeg = "0000";
+    window.dateStp = "20120815";
+    window.timeStp = "2400";
+    RecordingPrompt prompt;
+    satellite::FileOutcome outcome;
+    ASSERT_EQ(satellite::processFovFile(programFolder + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt", path,
+                                        window, programFolder, prompt, outcome, nullptr, true),
+              0);
+    EXPECT_TRUE(prompt.messages.empty());
+    const std::vector<Entry> got = entries(path);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].name, "doc.kml");
+    EXPECT_EQ(got[0].method, ZIP_CM_DEFLATE);
+    std::set<std::string> names;
+    for (size_t i = 1; i < got.size(); ++i) {
+        names.insert(got[i].name);
+        EXPECT_EQ(got[i].method, ZIP_CM_STORE);
+    }
+    std::string out;
+    EXPECT_EQ(testing::runTool("unzip -t " + shellQuote(path), &out), 0) << out;
+
+    std::unique_ptr<kmlengine::KmzFile> kmz(kmlengine::KmzFile::OpenFromString(testing::readBytes(path)));
+    ASSERT_TRUE(kmz);
+    std::string doc;
+    ASSERT_TRUE(kmz->ReadKml(&doc));
+    std::set<std::string> referenced;
+    for (const std::string& ref : hrefs(doc)) referenced.insert(ref);
+    EXPECT_EQ(referenced, names);  // every reference inside, and nothing else packed
+    EXPECT_TRUE(referenced.count("files/sun.png"));
+    for (const std::string& ref : referenced) {
+        std::string bytes;
+        EXPECT_TRUE(kmz->ReadFile(ref.c_str(), &bytes)) << ref;
+        EXPECT_FALSE(bytes.empty()) << ref;
+    }
+    EXPECT_EQ(doc.find(programFolder), std::string::npos);  // no absolute path left
+    EXPECT_EQ(testing::runTool("gdalinfo " + shellQuote("/vsizip/" + path + "/files/sun.png"), &out), 0) << out;
 }
 
 }  // namespace
