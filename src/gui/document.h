@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/calculate.h"
+#include "exchange/route.h"
 #include "prompt.h"
 #include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet.h"
@@ -60,6 +62,9 @@ public:
     // false when the text is empty (nothing changes).
     bool paste(int left, int top, const std::string& text);
     void toggleNotation();
+    // Replaces the worksheet's rows by imported points (as Open Worksheet fills it: the start
+    // clocks stay), as one step named text; the results no longer count as current.
+    void importPoints(const std::vector<exchange::RoutePoint>& points, const QString& text);
     void enterCoordinate(int col, int row, const std::string& cellText);
     calc::CalcResult calculate(UserPrompt& prompt);
 

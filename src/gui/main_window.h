@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "exchange/import_file.h"
+#include "kml/track_document.h"
 #include "prompt.h"
 #include "desktop_services.h"
 #include "panel_widgets.h"
@@ -85,6 +87,10 @@ public slots:
     void hideRangeCirclePanel();
     void chooseTrackColour();
     void saveKml();
+    void saveKmz();
+    void exportGpx();
+    void importGpx();
+    void importKml();
     void quickUpdateKml();
     void runGoogleEarth();
     void showProfile();
@@ -103,6 +109,11 @@ private:
     void showTitle();
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
+    kml::TrackOptions trackOptions() const;
+    // Import GPX and Import KML/KMZ: the unsaved-edits question, the file choice, the import.
+    void importFile(exchange::ImportFormat format, const QString& filter);
+    // The save dialog of an export: the chosen name with ext appended, or "" when cancelled.
+    QString exportFileName(const QString& filter, const std::string& ext);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
     void restoreQuickUpdateCaption();
     // Runs a command; an exception that escapes it is shown in the standard exception box.
@@ -129,6 +140,7 @@ private:
     WorksheetModel* model_;
     WorksheetView* grid_;
 
+    QAction *importGpxAction_, *importKmlAction_, *exportGpxAction_, *saveKmzAction_;
     QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
         *copyAction_, *pasteAction_,
         *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;

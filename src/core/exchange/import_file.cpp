@@ -61,22 +61,30 @@ void fillWorksheet(Worksheet& ws, const std::vector<RoutePoint>& points, const s
     ws.setDegMinNotation(false);  // the cells are decimal degrees now
 }
 
+std::string importErrorText(const ImportResult& result, const std::string& name)
+{
+    return "Can't import \"" + name + "\": " + result.error + ".\n";
+}
+
+std::string importReport(const ImportResult& result, const std::string& name)
+{
+    std::string text = "Imported " + std::to_string(result.points.size()) + " waypoints from the " + result.source +
+                       " of \"" + name + "\".\n";
+    for (const std::string& note : result.notes) text += "\n" + note + "\n";
+    return text;
+}
+
 ImportStatus importIntoWorksheet(const std::string& path, ImportFormat format, const std::string& speed, Worksheet& ws,
                                  UserPrompt& prompt)
 {
     const ImportResult r = importFile(path, format);
     const std::string name = fs::path(path).filename().string();
     if (!r.error.empty()) {
-        prompt.show(MessageKind::Error, importCaption(format), "Can't import \"" + name + "\": " + r.error + ".\n");
+        prompt.show(MessageKind::Error, importCaption(format), importErrorText(r, name));
         return r.unreadable ? ImportStatus::Unreadable : ImportStatus::Rejected;
     }
     fillWorksheet(ws, r.points, speed);
-    if (!r.notes.empty()) {
-        std::string text = "Imported " + std::to_string(r.points.size()) + " waypoints from the " + r.source +
-                           " of \"" + name + "\".\n";
-        for (const std::string& note : r.notes) text += "\n" + note + "\n";
-        prompt.show(MessageKind::Info, importCaption(format), text);
-    }
+    if (!r.notes.empty()) prompt.show(MessageKind::Info, importCaption(format), importReport(r, name));
     return ImportStatus::Imported;
 }
 

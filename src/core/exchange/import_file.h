@@ -29,6 +29,11 @@ ImportResult importFile(const std::string& path, ImportFormat format);
 // the flight date and the change flags are not touched.
 void fillWorksheet(worksheet::Worksheet& ws, const std::vector<RoutePoint>& points, const std::string& speed);
 
+// The messages of an import of the file called name: why nothing was imported, and what was
+// imported with what was skipped or dropped.
+std::string importErrorText(const ImportResult& result, const std::string& name);
+std::string importReport(const ImportResult& result, const std::string& name);
+
 enum class ImportStatus { Imported, Rejected, Unreadable };
 
 // Runs the import into ws and shows its messages: the error when nothing could be imported
