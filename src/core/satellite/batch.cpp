@@ -69,7 +69,8 @@ std::string windowErrorText(const WindowTexts& w)
 }
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
-                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                   int threads)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -85,13 +86,11 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
         return -1;
     }
     const FovLayout layout = fovLayoutFromFile(inputPath);
-    ReadStats stats;
-    if (!countFovRecords(inputPath, layout, w, stats)) return -1;
-    outcome.skippedLines = stats.skippedLines;
     const std::string key = satKeyFromKmlPath(outputPath);
+    ReadStats stats;
     FovSeries series;
-    series.resize(static_cast<int>(stats.inWindow));
-    readFovRecords(inputPath, layout, w, columnMapFor(key, layout), series);
+    if (!readFovFile(inputPath, layout, w, columnMapFor(key, layout), series, stats, threads)) return -1;
+    outcome.skippedLines = stats.skippedLines;
     if (series.count < 2) {
         prompt.show(MessageKind::Plain, "Data Error",
                     "Less than two data points are include in your time frame.\n"
@@ -107,6 +106,7 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
+    options.threads = threads;
     if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
     const int result = writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
