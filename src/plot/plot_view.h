@@ -55,6 +55,9 @@ public:
     struct Range {
         double min, max;
     };
+    struct Ranges {
+        Range bottom, top, left;
+    };
     Range range(Qt::Alignment axis) const;
     std::vector<QPointF> points() const;
     QStringList bottomLabels() const;
@@ -74,6 +77,10 @@ public slots:
 private:
     void pickColour(bool plotColour);
     void zoomByPercent(double p);
+    Ranges currentRanges() const;
+    void applyRanges(const Ranges& ranges);
+    // Moves the axes to target in a few drawn steps.
+    void animateTo(const Ranges& target);
     void undoZoom();
     void placeMarks();
     void syncRightAxis();

@@ -1,6 +1,7 @@
 // The altitude profile window, opened from the main window after a real calculation.
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -13,6 +14,7 @@
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 
 #include "app_look.h"
 #include "gui_test_support.h"
@@ -53,6 +55,7 @@ private slots:
     void zoomByTheSelectedStep();
     void zoomInBeforeAnySelectionUsesTen();
     void dragsZoomAndPan();
+    void zoomPanAndRubberBandWhileTheChartAnimates();
     void readout_data();
     void readout();
     void mouseMoveShowsTheValueUnderTheMouse();
@@ -177,6 +180,59 @@ void PlotViewTest::dragsZoomAndPan()
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(span(plot.range(Qt::AlignBottom)) < 0.6 * span(panned));
+}
+
+void PlotViewTest::zoomPanAndRubberBandWhileTheChartAnimates()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* viewport = plot.chartView()->viewport();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    auto* zoomIn = plot.findChild<QPushButton*>("ZoomInBtn");
+    auto* zoomOut = plot.findChild<QPushButton*>("ZoomOutBtn");
+    auto* level = plot.findChild<QComboBox*>("ZoomLevel");
+    // The zoom is drawn in five steps, the last one at the new range.
+    std::vector<double> spans;
+    auto* bottom = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Horizontal).first());
+    const auto watch = QObject::connect(bottom, &QValueAxis::rangeChanged, [&] { spans.push_back(span(plot.range(Qt::AlignBottom))); });
+    const double before = span(plot.range(Qt::AlignBottom));
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QObject::disconnect(watch);
+    QCOMPARE(spans.size(), size_t(5));
+    QVERIFY(std::is_sorted(spans.rbegin(), spans.rend()));
+    QVERIFY(std::abs(spans.back() - before * 0.8) < 1e-9 * before);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            QTest::mouseClick(zoomIn, Qt::LeftButton);
+            QTest::qWait(300);
+        }
+        level->setCurrentText("25");
+        emit level->activated(level->currentIndex());
+        QTest::mouseClick(zoomOut, Qt::LeftButton);
+        QTest::qWait(300);
+        const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
+        send(QEvent::MouseButtonPress, area.center(), Qt::RightButton, Qt::RightButton);
+        for (int step = 1; step <= 5; ++step) {
+            send(QEvent::MouseMove, area.center() + QPoint(20 * step, 10 * step), Qt::NoButton, Qt::RightButton);
+            QTest::qWait(50);
+        }
+        send(QEvent::MouseButtonRelease, area.center() + QPoint(100, 50), Qt::RightButton, Qt::NoButton);
+        QTest::qWait(300);
+        const QPoint from = area.topLeft() + QPoint(10, 10), to = area.center();
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(300);
+        QTest::mouseClick(plot.findChild<QPushButton*>("UndoZoomBtn"), Qt::LeftButton);
+        QTest::qWait(300);
+    }
+    QVERIFY(plot.isVisible());
 }
 
 void PlotViewTest::readout_data()
