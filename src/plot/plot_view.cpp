@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "panel_widgets.h"
+#include "qt_prompt.h"
 #include "text.h"
 
 namespace korvane::plot {
@@ -523,7 +524,11 @@ void TPlotView::undoZoom()
     syncRightAxis();
 }
 
-void TPlotView::colorChartClick() { pickColour(sender() == colorChart2); }
+void TPlotView::colorChartClick()
+{
+    const gui::AskingWindow asking(this);
+    pickColour(sender() == colorChart2);
+}
 
 void TPlotView::pickColour(bool plotColour)
 {
@@ -560,6 +565,7 @@ void TPlotView::applyPlotAreaBrush()
 
 void TPlotView::btnBkPixClick()
 {
+    const gui::AskingWindow asking(this);
     if (sender() == chkRmBKPix) {
         backgroundPicture_ = QImage();
         applyPlotAreaBrush();
@@ -600,6 +606,7 @@ QImage TPlotView::chartPicture()
 
 void TPlotView::btnChartSaveDsipPrintClick()
 {
+    const gui::AskingWindow asking(this);
     const bool save = sender() == btnChartSave;
     const QImage picture = chartPicture();
     if (!dialogs_) return;

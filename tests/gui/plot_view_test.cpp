@@ -16,7 +16,16 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
 
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
 #include "app_look.h"
+#include "qt_prompt.h"
 #include "gui_test_support.h"
 
 using namespace korvane;
@@ -44,6 +53,31 @@ plot::TPlotView& openPlot(Program& p)
 
 double span(const plot::TPlotView::Range& r) { return r.max - r.min; }
 
+// Answers the modal dialogs as they open, in order, and notes each one's class and parent.
+struct DialogAnswers {
+    DialogAnswers()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == last || !w->isVisible() || queue.empty()) return;
+            last = w;
+            kinds << w->metaObject()->className();
+            parents.push_back(w->parentWidget());
+            auto answer = queue.front();
+            queue.pop_front();
+            answer(w);
+        });
+        timer.start();
+    }
+    void add(std::function<void(QWidget*)> answer) { queue.push_back(std::move(answer)); }
+    QTimer timer;
+    std::deque<std::function<void(QWidget*)>> queue;
+    QWidget* last = nullptr;
+    QStringList kinds;
+    std::vector<QWidget*> parents;
+};
+
 }  // namespace
 
 class PlotViewTest : public QObject {
@@ -65,6 +99,7 @@ private slots:
     void backgroundPictureAndItsRemoval();
     void gridAndAxisSwitches();
     void printGivesOneLandscapePage();
+    void dialogsOpenInFrontOfThePlotWindow();
 };
 
 void PlotViewTest::warnsWhileTheResultsAreNotCurrent()
@@ -402,6 +437,43 @@ void PlotViewTest::printGivesOneLandscapePage()
     QVERIFY(size.hasMatch());
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());  // landscape
     QVERIFY(out.contains("Tesko Korvane Printing . . ."));
+}
+
+void PlotViewTest::dialogsOpenInFrontOfThePlotWindow()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::TPlotView& plot = openPlot(p);
+    gui::QtPrompt prompt;
+    gui::QtDialogs dialogs;
+    plot.setServices(&prompt, &dialogs);
+    QApplication::setActiveWindow(&plot);  // the user clicks into the plot window
+    QTRY_VERIFY(plot.isActiveWindow());
+    QFile broken(p.dir.path() + "/broken.jpg");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    DialogAnswers answers;
+    auto reject = [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+    answers.add(reject);  // colour
+    QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
+    answers.add([&](QWidget* w) {  // the picture to load ...
+        auto* files = qobject_cast<QFileDialog*>(w);
+        QVERIFY(files);
+        files->selectFile(broken.fileName());
+        static_cast<QDialog*>(files)->accept();
+    });
+    answers.add([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });  // ... cannot be read
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
+    answers.add(reject);  // Save (.jpg)
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    answers.add(reject);  // Print
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
+
+    QCOMPARE(answers.kinds, (QStringList{"QColorDialog", "QFileDialog", "QMessageBox", "QFileDialog", "QPrintDialog"}));
+    for (size_t i = 0; i < answers.parents.size(); ++i) QVERIFY2(answers.parents[i] == &plot, qPrintable(answers.kinds[int(i)]));
 }
 
 int main(int argc, char** argv)
