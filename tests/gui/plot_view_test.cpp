@@ -53,6 +53,12 @@ plot::TPlotView& openPlot(Program& p)
 
 double span(const plot::TPlotView::Range& r) { return r.max - r.min; }
 
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
 // Answers the modal dialogs as they open, in order, and notes each one's class and parent.
 struct DialogAnswers {
     DialogAnswers()
@@ -196,9 +202,8 @@ void PlotViewTest::dragsZoomAndPan()
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QWidget* viewport = plot.chartView()->viewport();
     const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
-    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &e);
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        sendMouse(viewport, type, at, button, held);
     };
     // Right drag to the right: the chart moves with the mouse, so the axis shows earlier times.
     const auto before = plot.range(Qt::AlignBottom);
@@ -225,9 +230,8 @@ void PlotViewTest::zoomPanAndRubberBandWhileTheChartAnimates()
     plot::TPlotView& plot = openPlot(p);
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QWidget* viewport = plot.chartView()->viewport();
-    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &e);
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        sendMouse(viewport, type, at, button, held);
     };
     auto* zoomIn = plot.findChild<QPushButton*>("ZoomInBtn");
     auto* zoomOut = plot.findChild<QPushButton*>("ZoomOutBtn");
