@@ -16,7 +16,7 @@
 #include "desktop_services.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
-#include "plot/plot_view.h"
+#include "plot/profile_window.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_model.h"
 
@@ -44,32 +44,32 @@ int main(int argc, char** argv)
     PrintingPrompt prompt;
     korvane::gui::QtDialogs dialogs;
     korvane::gui::QtDesktop desktop;
-    korvane::gui::TForm1 form({&prompt, &dialogs, &desktop}, QDir::currentPath());
-    korvane::plot::TPlotView plot;
-    korvane::hints::TwHints hints;
-    form.attachWindows(&plot, &hints);
-    if (!korvane::worksheet::loadWorksheetFile(argv[1], form.worksheet())) {
+    korvane::gui::MainWindow window({&prompt, &dialogs, &desktop}, QDir::currentPath());
+    korvane::plot::ProfileWindow plot;
+    korvane::hints::HintsWindow hints;
+    window.attachWindows(&plot, &hints);
+    if (!korvane::worksheet::loadWorksheetFile(argv[1], window.worksheet())) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    form.model()->refresh();
-    form.ShowStatusFileName(1, QString::fromLocal8Bit(argv[1]));
-    form.show();
-    form.findChild<QPushButton*>("btnCAL")->click();
-    form.findChild<QAction*>("AltitudeVsTime1")->trigger();
-    form.findChild<QAction*>("mContent")->trigger();
+    window.model()->refresh();
+    window.showStatusFileName(1, QString::fromLocal8Bit(argv[1]));
+    window.show();
+    window.findChild<QPushButton*>("btnCAL")->click();
+    window.findChild<QAction*>("AltitudeVsTime1")->trigger();
+    window.findChild<QAction*>("mContent")->trigger();
     const QDir out(QString::fromLocal8Bit(argv[2]));
     int code = 0;
     auto save = [&](QWidget& w, const char* name) {
         if (!w.grab().save(out.filePath(name), "PNG")) code = 1;
     };
     QTimer::singleShot(1200, [&] {
-        save(form, "main-window.png");
+        save(window, "main-window.png");
         save(plot, "plot-window.png");
         save(hints, "hints-window.png");
-        form.findChild<QAction*>("mSatFileCreate")->trigger();
+        window.findChild<QAction*>("mSatFileCreate")->trigger();
         QTimer::singleShot(300, [&] {
-            save(form, "satellite-panel.png");
+            save(window, "satellite-panel.png");
             app.quit();
         });
     });

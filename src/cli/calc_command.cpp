@@ -35,19 +35,42 @@ int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage
     return -1;
 }
 
-int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, UserPrompt& prompt)
+int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::CalcResult& result, UserPrompt& prompt)
 {
     if (!worksheet::loadWorksheetFile(path, ws)) {
         prompt.show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\nFile: " + path);
         return exitUsage;
     }
-    calc::ProfileTimeline timeline;
     try {
-        return calc::Calculate(ws, timeline, prompt).validated ? exitOk : exitRejected;
+        result = calc::Calculate(ws, prompt);
+        return result.validated ? exitOk : exitRejected;
     } catch (const std::exception& e) {
         prompt.show(MessageKind::Error, applicationTitle, e.what());
         return exitRejected;
     }
+}
+
+bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error)
+{
+    if (i + 1 < args.size()) date = utc::parseIsoDate(args[i + 1]);
+    if (i + 1 >= args.size() || !date) {
+        error = "--date needs a date YYYY-MM-DD";
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+std::optional<calc::FlightTimes> flightInTime(worksheet::Worksheet& ws, const calc::CalcResult& result,
+                                              const std::optional<utc::Date>& date, UserPrompt& prompt, int& exitCode)
+{
+    if (date) ws.flightDate = date;
+    const calc::TimedFlight timed = calc::timedFlight(ws, result);
+    if (!timed.flight) {
+        prompt.show(MessageKind::Error, timed.problem.caption, timed.problem.text);
+        exitCode = ws.flightDate ? exitRejected : exitUsage;
+    }
+    return timed.flight;
 }
 
 CalcArgs parseCalcArgs(const std::vector<std::string>& args)
@@ -85,7 +108,8 @@ int runCalc(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
-    const int code = openAndCalculate(input, ws, prompt);
+    calc::CalcResult result;
+    const int code = openAndCalculate(input, ws, result, prompt);
     if (code == exitUsage) return code;
 
     const std::string text = worksheet::worksheetFileText(ws);

@@ -6,7 +6,7 @@
 #include "app_look.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
-#include "plot/plot_view.h"
+#include "plot/profile_window.h"
 #include "qt_prompt.h"
 #include "desktop_services.h"
 
@@ -18,10 +18,10 @@ int main(int argc, char** argv)
     korvane::gui::QtPrompt prompt;
     korvane::gui::QtDialogs dialogs;
     korvane::gui::QtDesktop desktop;
-    korvane::gui::TForm1 form({&prompt, &dialogs, &desktop}, QDir::currentPath());
-    korvane::plot::TPlotView plot;
-    korvane::hints::TwHints hints;
-    form.attachWindows(&plot, &hints);
-    form.show();
+    korvane::gui::MainWindow window({&prompt, &dialogs, &desktop}, QDir::currentPath());
+    korvane::plot::ProfileWindow plot;
+    korvane::hints::HintsWindow hints;
+    window.attachWindows(&plot, &hints);
+    window.show();
     return app.exec();
 }

@@ -23,14 +23,17 @@
 #include <exception>
 #include <stdexcept>
 
+#include <QUndoStack>
+
 #include "app_texts.h"
+#include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
 #include "range_circle_panel.h"
 #include "satellite_panel.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
-#include "plot/plot_view.h"
+#include "plot/profile_window.h"
 #include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_model.h"
@@ -49,6 +52,11 @@ constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefaul
 constexpr int windowHeight = gridHeight + 5 * rowHeight;                                 // 506
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
+
+const char* const pasteTooLargeCaption = "Paste Error ...";
+const char* const pasteTooLargeText =
+    "The clipboard holds more than 1 MiB of text, more than the worksheet's cells can take.\n\n"
+    "Nothing was pasted.\n";
 
 std::string toStd(const QString& s) { return s.toStdString(); }
 
@@ -70,40 +78,42 @@ QPixmap makerLogo()
 
 }  // namespace
 
-TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
+MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget* parent)
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
-    ws_.worksheetSaved = true;
-
-    model_ = new WorksheetModel(ws_, this);
+    doc_ = new Document(this);
+    model_ = new WorksheetModel(*doc_, this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    pMenu = buildButtonBar();
-    column->addWidget(pMenu);
-    gCORD = new WorksheetView(model_, central);
-    gCORD->setMinimumHeight(gridHeight / 2);
-    column->addWidget(gCORD, 1);
+    buttonBar_ = buildButtonBar();
+    column->addWidget(buttonBar_);
+    grid_ = new WorksheetView(model_, central);
+    grid_->setMinimumHeight(gridHeight / 2);
+    column->addWidget(grid_, 1);
     setCentralWidget(central);
     buildMenus();
     buildStatusBar();
 
-    pSplash = buildAboutPanel(central);
-    pSat = new SatellitePanel(central, *services_.prompt, *services_.dialogs, *services_.desktop, appDir);
-    pSat->move(150, 40);
-    PanelDrawCircle = new RangeCirclePanel(central, [this] { return pickColour(); });
-    PanelDrawCircle->move(360, 60);
-    btnSatClose = pSat->closeButton();
-    connect(btnSatClose, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
-    btnXCircleDraw = PanelDrawCircle->closeButton();
-    connect(btnXCircleDraw, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
-    connect(PanelDrawCircle->doneButton(), &QPushButton::clicked, this, &TForm1::AddToKMLDrawClick);
-    connect(gCORD, &WorksheetView::ellipsisClicked, this, &TForm1::EditCellEditor2ElipsisClick);
+    aboutPanel_ = buildAboutPanel(central);
+    satellitePanel_ = new SatellitePanel(central, *services_.prompt, *services_.dialogs, *services_.desktop, appDir);
+    satellitePanel_->move(150, 40);
+    rangeCirclePanel_ = new RangeCirclePanel(central, [this] { return pickColour(); });
+    rangeCirclePanel_->move(360, 60);
+    connect(satellitePanel_->closeButton(), &QPushButton::clicked, this, &MainWindow::hideSatellitePanel);
+    connect(rangeCirclePanel_->closeButton(), &QPushButton::clicked, this, &MainWindow::hideRangeCirclePanel);
+    connect(rangeCirclePanel_->doneButton(), &QPushButton::clicked, this, &MainWindow::finishRangeCircles);
+    connect(grid_, &WorksheetView::ellipsisClicked, this, &MainWindow::enterCoordinate);
 
-    SplashVer->setText(SplashVer->text() + texts::versionSuffix);
-    setWindowTitle(QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix);
+    aboutVersion_->setText(aboutVersion_->text() + texts::versionSuffix);
+    showTitle();
+    connect(doc_, &Document::flagsChanged, this, &MainWindow::showTitle);
+    connect(doc_, &Document::cellsChanged, this, &MainWindow::syncNotationCheck);
+    connect(doc_, &Document::resultsChanged, this, [this] {
+        if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
+    });
 
     resize(windowWidth, windowHeight);
     statusPanels_[0]->setFixedWidth(windowWidth / 3);
@@ -111,28 +121,30 @@ TForm1::TForm1(const Services& services, const QString& appDir, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(windowWidth / 2, windowHeight / 2));
 
-    kmlFileName = "";
-    prevKmlFileName = "___None";
-    ws_.nWP = 0;
-    ClearWorksheet(ws_, false);
+    kmlFileName_ = "";
+    lastOpenedKml_ = "___None";
+    ClearWorksheet(worksheet(), false);
     appDir_ = appDir;
     checkDataFolders();
-    gCORD->setEditingAllowed(false);
+    grid_->setEditingAllowed(false);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::attachWindows(plot::TPlotView* plot, hints::TwHints* hints)
+void MainWindow::attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hints)
 {
     plot_ = plot;
     hints_ = hints;
-    if (plot_) plot_->setServices(services_.prompt, services_.dialogs);
+    if (plot_) {
+        plot_->setServices(services_.prompt, services_.dialogs);
+        plot_->setTimelineSource([doc = doc_]() -> const calc::ProfileTimeline& { return doc->timeline(); });
+    }
     if (hints_) hints_->setServices(services_.prompt, services_.dialogs);
 }
 
-calc::ProfileTimeline& TForm1::timeline() { return plot_ ? plot_->timeline() : ownTimeline_; }
+worksheet::Worksheet& MainWindow::worksheet() { return doc_->worksheet(); }
 
-void TForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     auto action = [this](QMenu* menu, const char* name, const char* caption) {
@@ -143,63 +155,81 @@ void TForm1::buildMenus()
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("File1");
-    mLoad = action(file, "mLoad", "Open Worksheet ...");
-    mSaveAll = action(file, "mSaveAll", "Save Worksheet ...");
+    openAction_ = action(file, "mLoad", "Open Worksheet ...");
+    saveAction_ = action(file, "mSaveAll", "Save Worksheet ...");
     file->addSeparator()->setObjectName("N3");
-    mPrint = action(file, "mPrint", "Print ...");
+    printAction_ = action(file, "mPrint", "Print ...");
     file->addSeparator()->setObjectName("N1");
-    mExit = action(file, "mExit", "Exit");
+    exitAction_ = action(file, "mExit", "Exit");
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("Edit1");
-    mCut = action(edit, "mCut", "Cut");
-    mCut->setShortcut(QKeySequence("Ctrl+X"));
-    mCopy = action(edit, "mCopy", "Copy");
-    mCopy->setShortcut(QKeySequence("Ctrl+C"));
-    mPaste = action(edit, "mPaste", "Paste");
-    mPaste->setShortcut(QKeySequence("Ctrl+V"));
+    undoAction_ = action(edit, "mUndo", "Undo");
+    undoAction_->setShortcut(QKeySequence("Ctrl+Z"));
+    redoAction_ = action(edit, "mRedo", "Redo");
+    redoAction_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    edit->addSeparator();
+    cutAction_ = action(edit, "mCut", "Cut");
+    cutAction_->setShortcut(QKeySequence("Ctrl+X"));
+    copyAction_ = action(edit, "mCopy", "Copy");
+    copyAction_->setShortcut(QKeySequence("Ctrl+C"));
+    pasteAction_ = action(edit, "mPaste", "Paste");
+    pasteAction_->setShortcut(QKeySequence("Ctrl+V"));
 
     QMenu* sat = bar->addMenu("Satellite");
     sat->setObjectName("mSat");
-    mSatFileCreate = action(sat, "mSatFileCreate", "Create KML File ...");
+    satelliteAction_ = action(sat, "mSatFileCreate", "Create KML File ...");
 
-    DegDecDegMin1 = bar->addMenu("LatLon_Toggle");
-    DegDecDegMin1->setObjectName("DegDecDegMin1");
-    DegDecToDegMin1 = action(DegDecDegMin1, "DegDecToDegMin1", "DegDec_To_Deg_Min");
-    DegDecToDegMin1->setCheckable(true);
-    DegDecDegMin1->menuAction()->setEnabled(false);
+    notationMenu_ = bar->addMenu("LatLon_Toggle");
+    notationMenu_->setObjectName("DegDecDegMin1");
+    notationAction_ = action(notationMenu_, "DegDecToDegMin1", "DegDec_To_Deg_Min");
+    notationAction_->setCheckable(true);
+    notationMenu_->menuAction()->setEnabled(false);
 
-    Plot1 = bar->addMenu("Alt. Profile Plot");
-    Plot1->setObjectName("Plot1");
-    AltitudeVsTime1 = action(Plot1, "AltitudeVsTime1", "Altitude Vs. Time(s)");
-    Plot1->menuAction()->setEnabled(false);
+    profileMenu_ = bar->addMenu("Alt. Profile Plot");
+    profileMenu_->setObjectName("Plot1");
+    profileAction_ = action(profileMenu_, "AltitudeVsTime1", "Altitude Vs. Time(s)");
+    profileMenu_->menuAction()->setEnabled(false);
 
     QMenu* circles = bar->addMenu("RangeCircles");
     circles->setObjectName("mRCircle");
-    AddToKMLDraw = action(circles, "AddToKMLDraw", "Add to KML File -> Draw in GoogleEarth");
+    rangeCirclesAction_ = action(circles, "AddToKMLDraw", "Add to KML File -> Draw in GoogleEarth");
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help1");
-    mContent = action(help, "mContent", "Hints");
+    hintsAction_ = action(help, "mContent", "Hints");
     help->addSeparator()->setObjectName("N2");
-    mAbout = action(help, "mAbout", "About");
+    aboutAction_ = action(help, "mAbout", "About");
 
-    connect(mLoad, &QAction::triggered, this, &TForm1::mLoadClick);
-    connect(mSaveAll, &QAction::triggered, this, &TForm1::mSaveAllClick);
-    connect(mExit, &QAction::triggered, this, &TForm1::mExitClick);
-    connect(mPrint, &QAction::triggered, this, &TForm1::mPrintClick);
-    connect(mCut, &QAction::triggered, this, &TForm1::mCopyClick);
-    connect(mCopy, &QAction::triggered, this, &TForm1::mCopyClick);
-    connect(mPaste, &QAction::triggered, this, &TForm1::mPasteClick);
-    connect(DegDecToDegMin1, &QAction::triggered, this, &TForm1::DegDecToDegMin1Click);
-    connect(mSatFileCreate, &QAction::triggered, this, &TForm1::btnShowHideClick);
-    connect(mContent, &QAction::triggered, this, &TForm1::btnShowHideClick);
-    connect(mAbout, &QAction::triggered, this, &TForm1::btnShowHideClick);
-    connect(AddToKMLDraw, &QAction::triggered, this, &TForm1::AddToKMLDrawClick);
-    connect(AltitudeVsTime1, &QAction::triggered, this, &TForm1::AltitudeVsTime1Click);
+    connect(openAction_, &QAction::triggered, this, &MainWindow::openWorksheet);
+    connect(saveAction_, &QAction::triggered, this, &MainWindow::saveWorksheet);
+    connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(printAction_, &QAction::triggered, this, &MainWindow::print);
+    connect(undoAction_, &QAction::triggered, this, &MainWindow::undo);
+    connect(redoAction_, &QAction::triggered, this, &MainWindow::redo);
+    // The commands name the step they would undo or redo: "Undo Paste 3 x 4 cells".
+    QUndoStack* history = doc_->undoStack();
+    auto showHistory = [this, history] {
+        undoAction_->setEnabled(history->canUndo());
+        undoAction_->setText(history->canUndo() ? "Undo " + history->undoText() : QString("Undo"));
+        redoAction_->setEnabled(history->canRedo());
+        redoAction_->setText(history->canRedo() ? "Redo " + history->redoText() : QString("Redo"));
+    };
+    connect(history, &QUndoStack::indexChanged, this, showHistory);
+    connect(history, &QUndoStack::cleanChanged, this, showHistory);
+    showHistory();
+    connect(cutAction_, &QAction::triggered, this, &MainWindow::cut);
+    connect(copyAction_, &QAction::triggered, this, &MainWindow::copy);
+    connect(pasteAction_, &QAction::triggered, this, &MainWindow::paste);
+    connect(notationAction_, &QAction::triggered, this, &MainWindow::toggleNotation);
+    connect(satelliteAction_, &QAction::triggered, this, &MainWindow::showSatellitePanel);
+    connect(hintsAction_, &QAction::triggered, this, &MainWindow::showHints);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(rangeCirclesAction_, &QAction::triggered, this, &MainWindow::showRangeCirclePanel);
+    connect(profileAction_, &QAction::triggered, this, &MainWindow::showProfile);
 }
 
-QWidget* TForm1::buildButtonBar()
+QWidget* MainWindow::buildButtonBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName("pMenu");
@@ -214,93 +244,93 @@ QWidget* TForm1::buildButtonBar()
         b->setMinimumHeight(36);
         return b;
     };
-    btnCAL = button("btnCAL", "Calculate Dist && Times ");
-    btnCAL->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    btnSaveKML = button("btnSaveKML", "Save as KML File -> Google Earth");
-    btnSaveKML->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    btnSaveKML->setEnabled(false);
-    btnUpdateKML = button("btnUpdateKML", "QuickUpdate KML File -> Google Earth");
-    btnUpdateKML->setEnabled(false);
-    btnRunGE = button("btnRunGE", "Run GoogleEarth NOW!");
-    btnRunGE->setToolTip("Force Run or Update Google Earth Image");
-    btnRunGE->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
-    btnRunGE->hide();
+    calculateButton_ = button("btnCAL", "Calculate Dist && Times ");
+    calculateButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    saveKmlButton_ = button("btnSaveKML", "Save as KML File -> Google Earth");
+    saveKmlButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveKmlButton_->setEnabled(false);
+    quickUpdateButton_ = button("btnUpdateKML", "QuickUpdate KML File -> Google Earth");
+    quickUpdateButton_->setEnabled(false);
+    runGoogleEarthButton_ = button("btnRunGE", "Run GoogleEarth NOW!");
+    runGoogleEarthButton_->setToolTip("Force Run or Update Google Earth Image");
+    runGoogleEarthButton_->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
+    runGoogleEarthButton_->hide();
 
-    cbKeepPreviousTrack = new QCheckBox("Keep Previously Created Track(s)", bar);
-    cbKeepPreviousTrack->setObjectName("cbKeepPreviousTrack");
-    cbKeepPreviousTrack->setEnabled(false);
-    LabelTrkColor = new QLabel("Track Color:", bar);
-    LabelTrkColor->setObjectName("LabelTrkColor");
-    LabelTrkColor->setStyleSheet("QLabel { color: red; } QLabel:disabled { color: #d08080; }");
-    LabelTrkColor->setEnabled(false);
-    pnlColorTrack = new ClickLabel(bar);
-    pnlColorTrack->setObjectName("pnlColorTrack");
-    pnlColorTrack->setToolTip("Click here to change Google Earth track color");
-    pnlColorTrack->setFixedSize(36, 16);
-    pnlColorTrack->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlColorTrack->setStyleSheet("QLabel { background: #ff0000; }");
-    pnlColorTrack->setCursor(Qt::PointingHandCursor);
-    pnlColorTrack->hide();
+    keepPreviousTracks_ = new QCheckBox("Keep Previously Created Track(s)", bar);
+    keepPreviousTracks_->setObjectName("cbKeepPreviousTrack");
+    keepPreviousTracks_->setEnabled(false);
+    trackColourLabel_ = new QLabel("Track Color:", bar);
+    trackColourLabel_->setObjectName("LabelTrkColor");
+    trackColourLabel_->setStyleSheet("QLabel { color: red; } QLabel:disabled { color: #d08080; }");
+    trackColourLabel_->setEnabled(false);
+    trackColourSwatch_ = new ClickLabel(bar);
+    trackColourSwatch_->setObjectName("pnlColorTrack");
+    trackColourSwatch_->setToolTip("Click here to change Google Earth track color");
+    trackColourSwatch_->setFixedSize(36, 16);
+    trackColourSwatch_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    trackColourSwatch_->setStyleSheet("QLabel { background: #ff0000; }");
+    trackColourSwatch_->setCursor(Qt::PointingHandCursor);
+    trackColourSwatch_->hide();
 
-    Label9 = new QLabel("WP_Icon_Size:", bar);
-    Label9->setObjectName("Label9");
-    cbIconSz = new QComboBox(bar);
-    cbIconSz->setObjectName("cbIconSz");
-    cbIconSz->addItems({"1.0", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4"});
-    cbIconSz->setCurrentText("0.7");
-    cbWPName = new QCheckBox("Show WP Label", bar);
-    cbWPName->setObjectName("cbWPName");
-    cbAlt = new QCheckBox("Use Altitude in GoogleEarth", bar);
-    cbAlt->setObjectName("cbAlt");
-    cbAlt->setToolTip("Add Altitude Data to Google Earth Track Plot");
-    cbAlt->hide();
-    btnFx = new QPushButton(bar);
-    btnFx->setObjectName("btnFx");
-    btnFx->setFixedSize(2, 2);
-    btnFx->setFlat(true);
+    iconSizeLabel_ = new QLabel("WP_Icon_Size:", bar);
+    iconSizeLabel_->setObjectName("Label9");
+    iconSize_ = new QComboBox(bar);
+    iconSize_->setObjectName("cbIconSz");
+    iconSize_->addItems({"1.0", "0.9", "0.8", "0.7", "0.6", "0.5", "0.4"});
+    iconSize_->setCurrentText("0.7");
+    showLabels_ = new QCheckBox("Show WP Label", bar);
+    showLabels_->setObjectName("cbWPName");
+    useAltitude_ = new QCheckBox("Use Altitude in GoogleEarth", bar);
+    useAltitude_->setObjectName("cbAlt");
+    useAltitude_->setToolTip("Add Altitude Data to Google Earth Track Plot");
+    useAltitude_->hide();
+    focusSink_ = new QPushButton(bar);
+    focusSink_->setObjectName("btnFx");
+    focusSink_->setFixedSize(2, 2);
+    focusSink_->setFlat(true);
 
     auto* trackColumn = new QVBoxLayout;
     trackColumn->setSpacing(1);
-    trackColumn->addWidget(cbKeepPreviousTrack);
+    trackColumn->addWidget(keepPreviousTracks_);
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(LabelTrkColor);
-    colourRow->addWidget(pnlColorTrack);
+    colourRow->addWidget(trackColourLabel_);
+    colourRow->addWidget(trackColourSwatch_);
     colourRow->addStretch();
     trackColumn->addLayout(colourRow);
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setSpacing(1);
     auto* iconRow = new QHBoxLayout;
-    iconRow->addWidget(Label9);
-    iconRow->addWidget(cbIconSz);
+    iconRow->addWidget(iconSizeLabel_);
+    iconRow->addWidget(iconSize_);
     iconColumn->addLayout(iconRow);
-    iconColumn->addWidget(cbWPName);
+    iconColumn->addWidget(showLabels_);
 
-    row->addWidget(btnCAL);
-    row->addWidget(btnSaveKML);
-    row->addWidget(btnUpdateKML);
-    row->addWidget(btnRunGE);
+    row->addWidget(calculateButton_);
+    row->addWidget(saveKmlButton_);
+    row->addWidget(quickUpdateButton_);
+    row->addWidget(runGoogleEarthButton_);
     row->addLayout(trackColumn);
     row->addLayout(iconColumn);
-    row->addWidget(cbAlt);
+    row->addWidget(useAltitude_);
     row->addStretch();
-    row->addWidget(btnFx);
+    row->addWidget(focusSink_);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(5000);
-    Timer1->start();
+    captionTimer_ = new QTimer(this);
+    captionTimer_->setObjectName("Timer1");
+    captionTimer_->setInterval(5000);
+    captionTimer_->start();
 
-    connect(btnCAL, &QPushButton::clicked, this, &TForm1::btnCALClick);
-    connect(btnSaveKML, &QPushButton::clicked, this, &TForm1::btnSaveKMLClick);
-    connect(btnUpdateKML, &QPushButton::clicked, this, &TForm1::btnSaveKMLClick);
-    connect(btnRunGE, &QPushButton::clicked, this, &TForm1::btnRunGEClick);
-    connect(pnlColorTrack, &ClickLabel::clicked, this, &TForm1::btnAnyClick);
-    connect(cbAlt, &QCheckBox::clicked, this, &TForm1::btnAnyClick);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::btnAnyClick);
+    connect(calculateButton_, &QPushButton::clicked, this, &MainWindow::calculate);
+    connect(saveKmlButton_, &QPushButton::clicked, this, &MainWindow::saveKml);
+    connect(quickUpdateButton_, &QPushButton::clicked, this, &MainWindow::quickUpdateKml);
+    connect(runGoogleEarthButton_, &QPushButton::clicked, this, &MainWindow::runGoogleEarth);
+    connect(trackColourSwatch_, &ClickLabel::clicked, this, &MainWindow::chooseTrackColour);
+    connect(useAltitude_, &QCheckBox::clicked, this, &MainWindow::restoreQuickUpdateCaption);
+    connect(captionTimer_, &QTimer::timeout, this, &MainWindow::restoreQuickUpdateCaption);
     return bar;
 }
 
-void TForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
@@ -320,7 +350,7 @@ void TForm1::buildStatusBar()
     }
 }
 
-QFrame* TForm1::buildAboutPanel(QWidget* parent)
+QFrame* MainWindow::buildAboutPanel(QWidget* parent)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName("pSplash");
@@ -329,14 +359,14 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(panel);
 
     auto* top = new QHBoxLayout;
-    imgPemraAbout = new ClickLabel(panel);
+    auto* imgPemraAbout = new ClickLabel(panel);
     imgPemraAbout->setObjectName("imgPemraAbout");
     imgPemraAbout->setPixmap(makerLogo());
     imgPemraAbout->setCursor(Qt::PointingHandCursor);
     top->addStretch();
     top->addWidget(imgPemraAbout);
     top->addStretch();
-    btnCloseAbout = makeCloseButton(panel, "btnCloseAbout");
+    QPushButton* btnCloseAbout = makeCloseButton(panel, "btnCloseAbout");
     top->addWidget(btnCloseAbout, 0, Qt::AlignTop);
     layout->addLayout(top);
 
@@ -345,11 +375,11 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet("QLabel { color: blue; font-weight: bold; font-size: 16pt; background: #ccffcc; }");
     layout->addWidget(title);
-    SplashVer = new QLabel(panel);
-    SplashVer->setObjectName("SplashVer");
-    SplashVer->setAlignment(Qt::AlignCenter);
-    SplashVer->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
-    layout->addWidget(SplashVer);
+    aboutVersion_ = new QLabel(panel);
+    aboutVersion_->setObjectName("SplashVer");
+    aboutVersion_->setAlignment(Qt::AlignCenter);
+    aboutVersion_->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
+    layout->addWidget(aboutVersion_);
     layout->addWidget(new QLabel(panel));
     auto* credit = new QLabel(texts::authorsCredit, panel);
     credit->setObjectName("Label6");
@@ -362,11 +392,11 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
 
     auto* links = new QHBoxLayout;
     const char* linkStyle = "QLabel { color: blue; text-decoration: underline; }";
-    urlTXTAbout = new ClickLabel(texts::makerWebAddress, panel);
+    auto* urlTXTAbout = new ClickLabel(texts::makerWebAddress, panel);
     urlTXTAbout->setObjectName("urlTXTAbout");
     urlTXTAbout->setStyleSheet(linkStyle);
     urlTXTAbout->setCursor(Qt::PointingHandCursor);
-    emailTXTAbout = new ClickLabel(texts::authorEmail1, panel);
+    auto* emailTXTAbout = new ClickLabel(texts::authorEmail1, panel);
     emailTXTAbout->setObjectName("emailTXTAbout");
     emailTXTAbout->setStyleSheet(linkStyle);
     emailTXTAbout->setCursor(Qt::PointingHandCursor);
@@ -378,14 +408,14 @@ QFrame* TForm1::buildAboutPanel(QWidget* parent)
     panel->resize(460, 300);
     panel->move(300, 80);
     panel->hide();
-    connect(btnCloseAbout, &QPushButton::clicked, this, &TForm1::btnShowHideClick);
-    connect(imgPemraAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
-    connect(urlTXTAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
-    connect(emailTXTAbout, &ClickLabel::clicked, this, &TForm1::btnAboutClick);
+    connect(btnCloseAbout, &QPushButton::clicked, this, &MainWindow::hideAbout);
+    connect(imgPemraAbout, &ClickLabel::clicked, this, &MainWindow::openMakerWebsite);
+    connect(urlTXTAbout, &ClickLabel::clicked, this, &MainWindow::openMakerWebsite);
+    connect(emailTXTAbout, &ClickLabel::clicked, this, &MainWindow::writeToAuthors);
     return panel;
 }
 
-void TForm1::checkDataFolders()
+void MainWindow::checkDataFolders()
 {
     const std::string tail = std::string("\n\nTo resolve this error, download and unzip \"Korvane.zip\" from:\n") +
                              texts::downloadAddress + " ";
@@ -399,18 +429,18 @@ void TForm1::checkDataFolders()
                                "files) must exist in the same folder as Korvane." + tail);
 }
 
-void TForm1::ShowStatusFileName(int panel, const QString& name)
+void MainWindow::showStatusFileName(int panel, const QString& name)
 {
     if (panel < 0 || panel > 1) return;
     statusPanels_[panel]->setText(name.size() <= 56 ? name : " ..... " + name.right(56));
 }
 
-QString TForm1::statusText(int panel) const
+QString MainWindow::statusText(int panel) const
 {
     return panel >= 0 && panel < 4 ? statusPanels_[panel]->text() : QString();
 }
 
-void TForm1::guarded(const std::function<void()>& command)
+void MainWindow::guarded(const std::function<void()>& command)
 {
     try {
         command();
@@ -421,124 +451,167 @@ void TForm1::guarded(const std::function<void()>& command)
     }
 }
 
-void TForm1::enableResultCommands()
+void MainWindow::enableResultCommands()
 {
-    btnSaveKML->setEnabled(true);
-    pnlColorTrack->show();
-    LabelTrkColor->setEnabled(true);
-    Plot1->menuAction()->setEnabled(true);
-    cbKeepPreviousTrack->setEnabled(true);
-    DegDecDegMin1->menuAction()->setEnabled(true);
+    saveKmlButton_->setEnabled(true);
+    trackColourSwatch_->show();
+    trackColourLabel_->setEnabled(true);
+    profileMenu_->menuAction()->setEnabled(true);
+    keepPreviousTracks_->setEnabled(true);
+    notationMenu_->menuAction()->setEnabled(true);
 }
 
-void TForm1::syncNotationCheck() { DegDecToDegMin1->setChecked(ws_.degMinNotation); }
+void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->worksheet().degMinNotation()); }
 
-void TForm1::btnCALClick()
+void MainWindow::showTitle()
+{
+    const QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    setWindowTitle(doc_->worksheetSaved() ? title : "*" + title);
+}
+
+void MainWindow::endEdit()
+{
+    if (!grid_->isEditing()) return;
+    focusSink_->setFocus();
+    grid_->setFocus();
+}
+
+void MainWindow::calculate()
 {
     guarded([this] {
-        const calc::CalcResult result = calc::Calculate(ws_, timeline(), *services_.prompt);
+        const calc::CalcResult result = doc_->calculate(*services_.prompt);
         if (result.validated) enableResultCommands();
     });
-    model_->refresh();
-    syncNotationCheck();
 }
 
-void TForm1::DegDecToDegMin1Click()
+void MainWindow::toggleNotation()
 {
-    calc::toggleNotation(ws_);
-    model_->refresh();
-    syncNotationCheck();
+    doc_->toggleNotation();
 }
 
-void TForm1::EditCellEditor2ElipsisClick()
+void MainWindow::enterCoordinate()
 {
-    btnFx->setFocus();  // ends the cell edit in progress
-    const QRect sel = gCORD->selectionRectangle();
+    focusSink_->setFocus();  // ends the cell edit in progress
+    const QRect sel = grid_->selectionRectangle();
     const int col = sel.left(), row = sel.top();
-    QString text = QString::fromStdString(calc::entryStartText(ws_.cell(col, row)));
+    QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
             services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
         if (!entry) break;
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(*entry));
+        QString typed = *entry;
+        for (QChar& c : typed)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
+        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
         if (check.verdict == calc::EntryVerdict::Accepted) {
-            model_->setText(col, row, QString::fromStdString(check.cellText));
+            doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
         services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
         text = *entry;
     }
-    gCORD->setFocus();
+    grid_->setFocus();
 }
 
-void TForm1::mSaveAllClick()
+bool MainWindow::saveWorksheet()
 {
     const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
     if (chosen.isEmpty()) {
-        ws_.worksheetSaved = false;
-        return;
+        doc_->setWorksheetSaved(false);
+        return false;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
     bool saved = false;
-    guarded([&] { saved = saveWorksheetFile(toStd(path), ws_); });
+    guarded([&] { saved = doc_->save(toStd(path)); });
     if (!saved) {
         services_.prompt->show(MessageKind::Error, "Open File Error...",
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
-        return;
+        return false;
     }
-    gCORD->setFocus();
-    ShowStatusFileName(1, path);
-    ws_.worksheetSaved = true;
+    grid_->setFocus();
+    showStatusFileName(1, path);
+    return true;
 }
 
-void TForm1::mLoadClick()
+void MainWindow::openWorksheet()
 {
-    btnCAL->setFocus();  // ends any cell edit
+    calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return;
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
     bool loaded = false;
-    guarded([&] { loaded = loadWorksheetFile(toStd(path), ws_); });
+    guarded([&] { loaded = doc_->open(toStd(path)); });
     if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
         return;
     }
-    model_->refresh();
-    ShowStatusFileName(1, path);
-    gCORD->setFocus();
+    syncNotationCheck();
+    showStatusFileName(1, path);
+    grid_->setFocus();
 }
 
-void TForm1::mExitClick() { close(); }
+void MainWindow::exitProgram() { close(); }
 
-void TForm1::mCopyClick()
+namespace {
+
+CellRect withoutNumberColumn(const QRect& sel)
 {
-    const QRect sel = gCORD->selectionRectangle();
-    const CellRect rect{std::max(sel.left(), colLat), sel.top(), sel.right(), sel.bottom()};
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
-    if (sender() == mCut) {
-        clearCells(ws_, rect);
-        model_->refresh();
+    return CellRect{std::max(sel.left(), colLat), sel.top(), sel.right(), sel.bottom()};
+}
+
+}  // namespace
+
+void MainWindow::copy()
+{
+    endEdit();
+    const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
+}
+
+void MainWindow::cut()
+{
+    endEdit();
+    const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
+    doc_->clearCells(rect, "Cut");
+}
+
+void MainWindow::undo()
+{
+    endEdit();
+    doc_->undoStack()->undo();
+}
+
+void MainWindow::redo()
+{
+    endEdit();
+    doc_->undoStack()->redo();
+}
+
+void MainWindow::paste()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty()) return;
+    // A UTF-8 text has at least as many bytes as characters: a longer text is refused unread.
+    const std::string text = clip.size() <= qsizetype(pasteLimitBytes) ? clip.toStdString() : std::string();
+    if (text.empty() || text.size() > pasteLimitBytes) {
+        services_.prompt->show(MessageKind::Error, pasteTooLargeCaption, pasteTooLargeText);
+        return;
     }
+    const QRect sel = grid_->selectionRectangle();
+    focusSink_->setFocus();  // ends a cell edit in progress
+    guarded([&] { doc_->paste(sel.left(), sel.top(), text); });
+    grid_->setFocus();
 }
 
-void TForm1::mPasteClick()
-{
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    if (text.empty()) return;
-    const QRect sel = gCORD->selectionRectangle();
-    btnFx->setFocus();  // ends a cell edit in progress
-    pasteText(ws_, sel.left(), sel.top(), text);
-    model_->refresh();
-    gCORD->setFocus();
-}
-
-QPixmap TForm1::clientAreaPicture()
+QPixmap MainWindow::clientAreaPicture()
 {
     const int top = menuBar()->isVisible() ? menuBar()->geometry().bottom() + 1 : 0;
     return grab(QRect(0, top, width(), height() - top));
 }
 
-void TForm1::mPrintClick()
+void MainWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);  // the picture goes to the page's top-left corner, no margin
@@ -550,9 +623,9 @@ void TForm1::mPrintClick()
         QWidget* bar;
         int height;
         ~BarHeight() { bar->setFixedHeight(height); }
-    } restore{pMenu, pMenu->height()};
+    } restore{buttonBar_, buttonBar_->height()};
     guarded([&] {
-        pMenu->setFixedHeight(1);
+        buttonBar_->setFixedHeight(1);
         centralWidget()->layout()->activate();
         layout()->activate();
         const QPixmap picture = clientAreaPicture();
@@ -564,41 +637,40 @@ void TForm1::mPrintClick()
     });
 }
 
-void TForm1::btnShowHideClick()
+void MainWindow::showHints()
 {
-    QObject* s = sender();
-    if (s == mContent) {
-        if (hints_) {
-            hints_->close();
-            hints_->showCentredOver(this);
-        }
-    } else if (s == mAbout) {
-        pSplash->show();
-        pSplash->raise();
-    } else if (s == btnCloseAbout) {
-        pSplash->hide();
-    } else if (s == mSatFileCreate) {
-        pSat->show();
-        pSat->raise();
-    } else if (s == btnSatClose) {
-        pSat->hide();
-    } else if (s == btnXCircleDraw) {
-        PanelDrawCircle->hide();
-    }
+    if (!hints_) return;
+    hints_->close();
+    hints_->showCentredOver(this);
 }
 
-void TForm1::btnAboutClick()
+void MainWindow::showAbout()
 {
-    QObject* s = sender();
-    if (s == imgPemraAbout || s == urlTXTAbout) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        services_.desktop->open(texts::makerWebAddress);
-        QApplication::restoreOverrideCursor();
-    } else if (s == emailTXTAbout) {
-        services_.desktop->open(QString("mailto:") + texts::authorEmail1 + "," + texts::authorEmail2 +
-                                "?subject=Korvane");
-    }
+    aboutPanel_->show();
+    aboutPanel_->raise();
 }
+
+void MainWindow::hideAbout() { aboutPanel_->hide(); }
+
+void MainWindow::openMakerWebsite()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    services_.desktop->open(texts::makerWebAddress);
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::writeToAuthors()
+{
+    services_.desktop->open(QString("mailto:") + texts::authorEmail1 + "," + texts::authorEmail2 + "?subject=Korvane");
+}
+
+void MainWindow::showSatellitePanel()
+{
+    satellitePanel_->show();
+    satellitePanel_->raise();
+}
+
+void MainWindow::hideSatellitePanel() { satellitePanel_->hide(); }
 
 namespace {
 
@@ -607,114 +679,131 @@ const char* const updateComplete = "Update Complete";
 
 }  // namespace
 
-std::optional<uint32_t> TForm1::pickColour()
+std::optional<uint32_t> MainWindow::pickColour()
 {
-    const std::optional<QColor> picked = services_.dialogs->chooseColor(colorDialogColour_);
+    const std::optional<QColor> picked = services_.dialogs->chooseColor(colourDialogColour_);
     if (!picked) return std::nullopt;
-    colorDialogColour_ = *picked;
+    colourDialogColour_ = *picked;
     return static_cast<uint32_t>(picked->red() | picked->green() << 8 | picked->blue() << 16);
 }
 
-void TForm1::btnAnyClick()
+void MainWindow::chooseTrackColour()
 {
-    if (sender() == pnlColorTrack) {
-        if (const std::optional<uint32_t> picked = pickColour()) {
-            trackColor = *picked;
-            const QString rgb = QColor(trackColor & 0xFF, trackColor >> 8 & 0xFF, trackColor >> 16 & 0xFF).name();
-            pnlColorTrack->setStyleSheet("QLabel { background: " + rgb + "; }");
-            LabelTrkColor->setStyleSheet("QLabel { color: " + rgb + "; }");
-        }
-        return;
-    }
-    // A timer tick (or the hidden altitude box): the caption after a QuickUpdate returns.
-    if (btnUpdateKML->text() == updateComplete) {
-        btnUpdateKML->setText(quickUpdateReady);
-        btnUpdateKML->setStyleSheet("QPushButton { color: black; }");
+    const std::optional<uint32_t> picked = pickColour();
+    if (!picked) return;
+    trackColour_ = *picked;
+    const QString rgb = QColor(trackColour_ & 0xFF, trackColour_ >> 8 & 0xFF, trackColour_ >> 16 & 0xFF).name();
+    trackColourSwatch_->setStyleSheet("QLabel { background: " + rgb + "; }");
+    trackColourLabel_->setStyleSheet("QLabel { color: " + rgb + "; }");
+}
+
+void MainWindow::restoreQuickUpdateCaption()
+{
+    if (quickUpdateButton_->text() == updateComplete) {
+        quickUpdateButton_->setText(quickUpdateReady);
+        quickUpdateButton_->setStyleSheet("QPushButton { color: black; }");
     }
 }
 
-void TForm1::btnSaveKMLClick()
+void MainWindow::saveKml()
 {
-    QObject* s = sender();
-    if (!ws_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
-    if (s != btnUpdateKML) {
-        const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
-        if (chosen.isEmpty()) return;
-        kmlFileName = chosen;
-        btnUpdateKML->setEnabled(true);
-        kmlFileName = QString::fromStdString(kml::withKmlExtension(toStd(kmlFileName)));
+    const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
+    if (chosen.isEmpty()) return;
+    quickUpdateButton_->setEnabled(true);
+    kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));
+    exportTrack(false);
+}
+
+void MainWindow::quickUpdateKml()
+{
+    if (!doc_->calcCurrent()) {
+        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        return;
     }
+    exportTrack(true);
+}
+
+void MainWindow::exportTrack(bool quickUpdate)
+{
     guarded([&] {
         kml::TrackOptions options;
-        options.trackColor = trackColor;
-        options.showLabels = cbWPName->isChecked();
-        options.iconScale = toStd(cbIconSz->currentText());
-        options.useAltitude = cbAlt->isChecked();
+        options.trackColor = trackColour_;
+        options.showLabels = showLabels_->isChecked();
+        options.iconScale = toStd(iconSize_->currentText());
+        options.useAltitude = useAltitude_->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(ws_, options, PanelDrawCircle->settings(), toStd(kmlFileName),
-                                                        cbKeepPreviousTrack->isChecked(), *services_.prompt);
+        const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
+                                                        keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
-        ShowStatusFileName(0, kmlFileName);
-        if (s == btnUpdateKML) {
-            btnUpdateKML->setText(updateComplete);
-            btnUpdateKML->setStyleSheet("QPushButton { color: blue; }");
+        showStatusFileName(0, kmlFileName_);
+        if (quickUpdate) {
+            quickUpdateButton_->setText(updateComplete);
+            quickUpdateButton_->setStyleSheet("QPushButton { color: blue; }");
         }
-        if (kmlFileName != prevKmlFileName) {
-            prevKmlFileName = kmlFileName;
+        if (kmlFileName_ != lastOpenedKml_) {
+            lastOpenedKml_ = kmlFileName_;
             services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
-            btnRunGE->hide();
+            runGoogleEarthButton_->hide();
         } else {
-            btnRunGE->show();
+            runGoogleEarthButton_->show();
         }
     });
 }
 
-void TForm1::AltitudeVsTime1Click()
+void MainWindow::showProfile()
 {
-    if (!ws_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
     if (!plot_) return;
-    plot_->timeline().pointCount = ws_.nWP;
     plot_->showCentredOver(this);
-    plot_->FillProfilePlot();
+    plot_->fillProfilePlot();
 }
 
-void TForm1::btnRunGEClick()
+void MainWindow::runGoogleEarth()
 {
     services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
 }
 
-void TForm1::AddToKMLDrawClick()
+void MainWindow::showRangeCirclePanel()
 {
-    PanelDrawCircle->prepareLists(ws_.nWP);
-    if (sender() == PanelDrawCircle->doneButton()) {
-        PanelDrawCircle->hide();
-    } else {
-        PanelDrawCircle->show();
-        PanelDrawCircle->raise();
-    }
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
+    rangeCirclePanel_->show();
+    rangeCirclePanel_->raise();
 }
 
-bool TForm1::FormCloseQuery()
+void MainWindow::finishRangeCircles()
 {
-    if (!ws_.worksheetSaved) {
-        ws_.worksheetSaved = true;
-        if (services_.prompt->askYesNo("Question: Save Worksheet? ",
-                                       "Changes to the worksheet were detected ...\n\n"
-                                       "Q: Would you like to save the worksheet before Exiting?\n"))
-            mSaveAllClick();
-    }
-    return ws_.worksheetSaved;
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
+    rangeCirclePanel_->hide();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::hideRangeCirclePanel() { rangeCirclePanel_->hide(); }
+
+bool MainWindow::saveChangesFirst(const char* question)
 {
-    if (FormCloseQuery()) {
+    if (doc_->worksheetSaved()) return true;
+    const std::string text =
+        std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to save the worksheet ") + question +
+        "\n";
+    switch (services_.prompt->askYesNoCancel("Question: Save Worksheet? ", text)) {
+    case UserPrompt::Answer::Yes: return saveWorksheet();  // a cancelled or failed save keeps the edits
+    case UserPrompt::Answer::No: return true;
+    case UserPrompt::Answer::Cancel: break;
+    }
+    return false;
+}
+
+bool MainWindow::closeQuery() { return saveChangesFirst("before Exiting?"); }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeQuery()) {
         if (plot_) plot_->close();
         if (hints_) hints_->close();
         event->accept();

@@ -23,11 +23,12 @@ class QMenu;
 class QPushButton;
 class QTimer;
 
-namespace korvane::plot { class TPlotView; }
-namespace korvane::hints { class TwHints; }
+namespace korvane::plot { class ProfileWindow; }
+namespace korvane::hints { class HintsWindow; }
 
 namespace korvane::gui {
 
+class Document;
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
@@ -39,48 +40,71 @@ struct Services {
     Desktop* desktop;
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(const Services& services, const QString& appDir, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(const Services& services, const QString& appDir, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The plot and hints windows are created after the main window; they are handed in here.
-    void attachWindows(plot::TPlotView* plot, hints::TwHints* hints);
+    void attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hints);
 
-    worksheet::Worksheet& worksheet() { return ws_; }
+    Document* document() const { return doc_; }
+    worksheet::Worksheet& worksheet();
     WorksheetModel* model() const { return model_; }
-    WorksheetView* grid() const { return gCORD; }
+    WorksheetView* grid() const { return grid_; }
     const QString& appDir() const { return appDir_; }
-    calc::ProfileTimeline& timeline();
 
     // Shows a file path in status panel 0 or 1, cut to its last 56 characters when longer.
-    void ShowStatusFileName(int panel, const QString& name);
+    void showStatusFileName(int panel, const QString& name);
     QString statusText(int panel) const;
 
 public slots:
-    void btnCALClick();
-    void DegDecToDegMin1Click();
-    void EditCellEditor2ElipsisClick();
-    void mLoadClick();
-    void mSaveAllClick();
-    void mExitClick();
-    void mCopyClick();
-    void mPasteClick();
-    void mPrintClick();
-    void btnShowHideClick();
-    void btnAboutClick();
-    void btnAnyClick();
-    void btnSaveKMLClick();
-    void btnRunGEClick();
-    void AddToKMLDrawClick();
-    void AltitudeVsTime1Click();
+    void calculate();
+    void toggleNotation();
+    void enterCoordinate();  // the "..." button of a latitude or longitude editor
+    void openWorksheet();
+    // False when the dialog was cancelled or the file could not be written.
+    bool saveWorksheet();
+    void exitProgram();
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void print();
+    void showHints();
+    void showAbout();
+    void hideAbout();
+    void openMakerWebsite();
+    void writeToAuthors();
+    void showSatellitePanel();
+    void hideSatellitePanel();
+    void showRangeCirclePanel();
+    void finishRangeCircles();
+    void hideRangeCirclePanel();
+    void chooseTrackColour();
+    void saveKml();
+    void quickUpdateKml();
+    void runGoogleEarth();
+    void showProfile();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool FormCloseQuery();
+    // Asks whether to save unsaved edits before they are closed or replaced (question: the
+    // end of the message's question). False when the user cancels or the save did not happen.
+    bool saveChangesFirst(const char* question);
+    bool closeQuery();
+    // Ends a cell edit in progress, committing it.
+    void endEdit();
+    // The caption, with "*" in front while the worksheet holds unsaved edits.
+    void showTitle();
+    // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
+    void exportTrack(bool quickUpdate);
+    // The timer tick: the QuickUpdate caption returns after "Update Complete".
+    void restoreQuickUpdateCaption();
     // Runs a command; an exception that escapes it is shown in the standard exception box.
     void guarded(const std::function<void()>& command);
     void buildMenus();
@@ -95,40 +119,38 @@ private:
 
     Services services_;
     QString appDir_;
-    worksheet::Worksheet ws_;
-    calc::ProfileTimeline ownTimeline_;
-    plot::TPlotView* plot_ = nullptr;
-    hints::TwHints* hints_ = nullptr;
+    Document* doc_;
+    plot::ProfileWindow* plot_ = nullptr;
+    hints::HintsWindow* hints_ = nullptr;
 
-    QString kmlFileName;
-    QString prevKmlFileName;
+    QString kmlFileName_;      // the track file of the last Save as KML
+    QString lastOpenedKml_;    // the track Google Earth was last asked to open
 
     WorksheetModel* model_;
-    WorksheetView* gCORD;
+    WorksheetView* grid_;
 
-    QAction *mLoad, *mSaveAll, *mPrint, *mExit, *mCut, *mCopy, *mPaste, *mSatFileCreate,
-        *DegDecToDegMin1, *AltitudeVsTime1, *AddToKMLDraw, *mContent, *mAbout;
-    QMenu *DegDecDegMin1, *Plot1;
+    QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
+        *copyAction_, *pasteAction_,
+        *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
+    QMenu *notationMenu_, *profileMenu_;
 
-    QWidget* pMenu;
-    QPushButton *btnCAL, *btnSaveKML, *btnUpdateKML, *btnRunGE, *btnFx;
-    QCheckBox *cbKeepPreviousTrack, *cbWPName, *cbAlt;
-    QLabel *LabelTrkColor, *Label9;
-    ClickLabel* pnlColorTrack;
-    QComboBox* cbIconSz;
-    QTimer* Timer1;
+    QWidget* buttonBar_;
+    QPushButton *calculateButton_, *saveKmlButton_, *quickUpdateButton_, *runGoogleEarthButton_, *focusSink_;
+    QCheckBox *keepPreviousTracks_, *showLabels_, *useAltitude_;
+    QLabel *trackColourLabel_, *iconSizeLabel_;
+    ClickLabel* trackColourSwatch_;
+    QComboBox* iconSize_;
+    QTimer* captionTimer_;
 
     // The colour dialog opens on the colour last picked in it, by any panel.
     std::optional<uint32_t> pickColour();
-    uint32_t trackColor = 255;           // Windows colour value 0x00BBGGRR
-    QColor colorDialogColour_{255, 128, 0};
+    uint32_t trackColour_ = 255;  // Windows colour value 0x00BBGGRR
+    QColor colourDialogColour_{255, 128, 0};
 
-    SatellitePanel* pSat;
-    QFrame* pSplash;
-    RangeCirclePanel* PanelDrawCircle;
-    QPushButton *btnCloseAbout, *btnSatClose, *btnXCircleDraw;
-    ClickLabel *imgPemraAbout, *urlTXTAbout, *emailTXTAbout;
-    QLabel* SplashVer;
+    SatellitePanel* satellitePanel_;
+    QFrame* aboutPanel_;
+    RangeCirclePanel* rangeCirclePanel_;
+    QLabel* aboutVersion_;
 
     QLabel* statusPanels_[4];
 };

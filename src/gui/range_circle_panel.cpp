@@ -69,8 +69,11 @@ RangeCirclePanel::RangeCirclePanel(QWidget* parent, std::function<std::optional<
         grid->addWidget(lists_[r], r + 1, 0);
         grid->addWidget(radius_[r], r + 1, 1);
         grid->addWidget(colours_[r], r + 1, 2);
-        connect(lists_[r], qOverload<int>(&QComboBox::activated), this, &RangeCirclePanel::WP0Select);
-        connect(colours_[r], &ClickLabel::clicked, this, &RangeCirclePanel::WP0Select);
+        connect(lists_[r], qOverload<int>(&QComboBox::activated), this, [this, r] { takeWaypoint(r); });
+        connect(colours_[r], &ClickLabel::clicked, this, [this, r] {
+            takeWaypoint(r);
+            chooseColour(r);
+        });
     }
     layout->addLayout(grid);
     done_ = new QPushButton("Done", this);
@@ -113,22 +116,9 @@ kml::RangeCircleSettings RangeCirclePanel::settings() const
     return s;
 }
 
-int RangeCirclePanel::rowOf(QObject* sender) const
-{
-    for (int r = 0; r < 8; ++r)
-        if (sender == lists_[r] || sender == colours_[r]) return r;
-    return -1;
-}
+void RangeCirclePanel::takeWaypoint(int row) { settings_.circleWP[row] = lists_[row]->currentIndex(); }
 
-void RangeCirclePanel::WP0Select()
-{
-    const int r = rowOf(sender());
-    if (r < 0) return;
-    settings_.circleWP[r] = lists_[r]->currentIndex();
-    if (sender() == colours_[r]) showColour(r);
-}
-
-void RangeCirclePanel::showColour(int row)
+void RangeCirclePanel::chooseColour(int row)
 {
     if (const std::optional<uint32_t> picked = pickColour_()) {
         settings_.circleColors[row] = *picked;

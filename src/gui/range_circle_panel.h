@@ -31,15 +31,13 @@ public:
     QPushButton* doneButton() const { return done_; }
     QPushButton* closeButton() const { return close_; }
 
-public slots:
-    void WP0Select();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int rowOf(QObject* sender) const;
-    void showColour(int row);
+    // The waypoint list of a row was chosen from (or its colour swatch clicked).
+    void takeWaypoint(int row);
+    void chooseColour(int row);
 
     std::function<std::optional<uint32_t>()> pickColour_;
     kml::RangeCircleSettings settings_;

@@ -85,6 +85,11 @@ public:
         showDialog();
         return prompt_.askYesNo(caption, text);
     }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        showDialog();
+        return prompt_.askYesNoCancel(caption, text);
+    }
     // The run is over: the dialog goes before the summary is shown.
     void finish() { dialog_.reset(); }
 
@@ -213,26 +218,24 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     btnCreateSatKML->setObjectName("btnCreateSatKML");
     layout->addWidget(btnCreateSatKML);
 
-    connect(btnSatBrowse, &QPushButton::clicked, this, &SatellitePanel::btnCreateSatKMLClick);
-    connect(btnSatBrowseOutput, &QPushButton::clicked, this, &SatellitePanel::btnCreateSatKMLClick);
-    connect(btnCreateSatKML, &QPushButton::clicked, this, &SatellitePanel::btnCreateSatKMLClick);
-    connect(urlYelmo, &ClickLabel::clicked, this, &SatellitePanel::urlYelmoClick);
+    connect(btnSatBrowse, &QPushButton::clicked, this, &SatellitePanel::chooseFovFiles);
+    connect(btnSatBrowseOutput, &QPushButton::clicked, this, &SatellitePanel::chooseOutputFolder);
+    connect(btnCreateSatKML, &QPushButton::clicked, this, &SatellitePanel::generate);
+    connect(urlYelmo, &ClickLabel::clicked, this, &SatellitePanel::openDataCentre);
     resize(560, 380);
     hide();
 }
 
-void SatellitePanel::btnCreateSatKMLClick()
+void SatellitePanel::chooseFovFiles()
 {
-    QObject* s = sender();
-    if (s == btnSatBrowse) {
-        // A cancelled dialog leaves its list empty while the memo still shows the old files.
-        files_ = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
-        if (!files_.isEmpty()) inFOV->setPlainText(files_.join('\n'));
-    } else if (s == btnSatBrowseOutput) {
-        outSatKML->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: "));
-    } else if (s == btnCreateSatKML) {
-        generate();
-    }
+    // A cancelled dialog leaves its list empty while the memo still shows the old files.
+    files_ = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
+    if (!files_.isEmpty()) inFOV->setPlainText(files_.join('\n'));
+}
+
+void SatellitePanel::chooseOutputFolder()
+{
+    outSatKML->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: "));
 }
 
 void SatellitePanel::generate()
@@ -261,7 +264,7 @@ void SatellitePanel::generate()
         prompt_.show(MessageKind::Info, satellite::summaryCaption, satellite::summaryText(result, 30));
 }
 
-void SatellitePanel::urlYelmoClick()
+void SatellitePanel::openDataCentre()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     desktop_.open(texts::dataCentreAddress);

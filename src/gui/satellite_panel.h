@@ -26,11 +26,13 @@ public:
     bool satRunFailed() const { return satRunFailed_; }
 
 public slots:
-    void btnCreateSatKMLClick();
-    void urlYelmoClick();
+    void chooseFovFiles();
+    void chooseOutputFolder();
+    // Turns every chosen file into its overpass document(s).
+    void generate();
+    void openDataCentre();
 
 private:
-    void generate();
 
     UserPrompt& prompt_;
     Dialogs& dialogs_;

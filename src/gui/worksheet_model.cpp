@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "document.h"
+
 namespace korvane::gui {
 
 using namespace worksheet;
@@ -17,9 +19,26 @@ const QColor silver(0xc0, 0xc0, 0xc0);
 
 bool isStartClock(int col, int row) { return row == 1 && (col == colUTC || col == colLocalT); }
 
+// The start of a text of at most `limit` bytes, cut before a whole UTF-8 character.
+QString utf8Prefix(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit) return QString::fromStdString(text);
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(n)) + QChar(0x2026);
+}
+
+// A line edit holds at most 32767 characters and cuts a longer text, which committing the edit
+// would then cut in the cell; laying out megabytes in it would also stall the window. A text
+// of at most that many bytes has at most that many characters.
+bool isEditableText(const std::string& text) { return text.size() <= 32767; }
+
 }  // namespace
 
-WorksheetModel::WorksheetModel(Worksheet& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {}
+WorksheetModel::WorksheetModel(Document& document, QObject* parent) : QAbstractTableModel(parent), doc_(document)
+{
+    connect(&doc_, &Document::cellsChanged, this, &WorksheetModel::refresh);
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const
 {
@@ -40,13 +59,9 @@ QColor WorksheetModel::cellColour(int col, int row)
     return QColor(Qt::white);
 }
 
-QString WorksheetModel::text(int col, int row) const { return QString::fromStdString(ws_.cell(col, row)); }
-
-void WorksheetModel::setText(int col, int row, const QString& text)
+QString WorksheetModel::text(int col, int row) const
 {
-    ws_.setCell(col, row, text.toStdString());
-    const QModelIndex i = index(row - 1, col);
-    emit dataChanged(i, i);
+    return QString::fromStdString(doc_.worksheet().cell(col, row));
 }
 
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const
@@ -55,12 +70,21 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     const int col = index.column(), row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
+        // A cell may hold megabytes (a comment read from a file); drawing all of it would
+        // stall every repaint. The cell keeps its whole text; the editor gets all of it.
+        return utf8Prefix(doc_.worksheet().cell(col, row), displayLimitBytes);
     case Qt::EditRole:
         return text(col, row);
     case Qt::BackgroundRole:
         return QBrush(cellColour(col, row));
     case Qt::ForegroundRole:
         return QBrush(Qt::black);
+    case Qt::ToolTipRole:
+        if (!isEditableText(doc_.worksheet().cell(col, row)))
+            return QString("This cell holds %1 bytes of text, too long to edit in the grid; "
+                           "Delete empties it.")
+                .arg(doc_.worksheet().cell(col, row).size());
+        return {};
     default:
         return {};
     }
@@ -70,13 +94,10 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() == colWP) return false;
     const int col = index.column(), row = index.row() + 1;
-    const std::string newText = value.toString().toStdString();
-    if (newText == ws_.cell(col, row)) return true;
-    ws_.setCell(col, row, newText);
+    if (value.toString().toStdString() == doc_.worksheet().cell(col, row)) return true;
     // An edit that changed the cell always counts as a change, also when it was a single
     // character typed from the select state: closing then asks to save it.
-    markEdited();
-    emit dataChanged(index, index);
+    doc_.typeCell(col, row, value.toString());
     return true;
 }
 
@@ -111,19 +132,14 @@ Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() == colWP) return Qt::ItemIsEnabled;  // never selectable
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isEditableText(doc_.worksheet().cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
 }
 
 void WorksheetModel::refresh()
 {
     emit dataChanged(index(0, 0), index(waypointRows - 1, worksheet::columnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, worksheet::columnCount - 1);
-}
-
-void WorksheetModel::markEdited()
-{
-    ws_.calcCurrent = false;
-    ws_.worksheetSaved = false;
 }
 
 }  // namespace korvane::gui

@@ -21,7 +21,6 @@ class WorksheetView : public QTableView {
 public:
     explicit WorksheetView(WorksheetModel* model, QWidget* parent = nullptr);
 
-    WorksheetModel* worksheetModel() const { return model_; }
     bool editingAllowed() const { return editingAllowed_; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     void setEditingAllowed(bool allowed) { editingAllowed_ = allowed; }

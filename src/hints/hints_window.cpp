@@ -17,7 +17,7 @@ static void initHintsResource() { Q_INIT_RESOURCE(hints); }
 
 namespace korvane::hints {
 
-QStringList TwHints::helpLines()
+QStringList HintsWindow::helpLines()
 {
     initHintsResource();
     QFile file(":/hints/hints.txt");
@@ -28,7 +28,7 @@ QStringList TwHints::helpLines()
     return text.split('\n');
 }
 
-TwHints::TwHints(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+HintsWindow::HintsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("wHints");
     setWindowTitle("Hints . . .");
@@ -52,45 +52,45 @@ TwHints::TwHints(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    auto* print = new gui::ClickLabel("[ Print ... ]", panel);
-    print->setObjectName("mPrint");
-    print->setCursor(Qt::PointingHandCursor);
-    print->setStyleSheet("QLabel { color: blue; font-weight: bold; text-decoration: underline; font-size: 12px; }");
+    auto* printLink = new gui::ClickLabel("[ Print ... ]", panel);
+    printLink->setObjectName("mPrint");
+    printLink->setCursor(Qt::PointingHandCursor);
+    printLink->setStyleSheet("QLabel { color: blue; font-weight: bold; text-decoration: underline; font-size: 12px; }");
     top->addStretch();
     top->addWidget(title);
     top->addStretch();
-    top->addWidget(print);
+    top->addWidget(printLink);
     layout->addLayout(top);
 
-    memoHelp = new QPlainTextEdit(panel);
-    memoHelp->setObjectName("memoHelp");
-    memoHelp->setReadOnly(true);
-    memoHelp->setFrameStyle(QFrame::NoFrame);
-    memoHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText_ = new QPlainTextEdit(panel);
+    helpText_->setObjectName("memoHelp");
+    helpText_->setReadOnly(true);
+    helpText_->setFrameStyle(QFrame::NoFrame);
+    helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont textFont("Times New Roman");
     textFont.setPixelSize(15);
-    memoHelp->setFont(textFont);
-    memoHelp->setStyleSheet("QPlainTextEdit { background: #ffffe1; }");  // tooltip yellow
-    memoHelp->setPlainText(helpLines().join('\n'));
-    layout->addWidget(memoHelp, 1);
+    helpText_->setFont(textFont);
+    helpText_->setStyleSheet("QPlainTextEdit { background: #ffffe1; }");  // tooltip yellow
+    helpText_->setPlainText(helpLines().join('\n'));
+    layout->addWidget(helpText_, 1);
 
-    connect(print, &gui::ClickLabel::clicked, this, &TwHints::mPrintClick);
+    connect(printLink, &gui::ClickLabel::clicked, this, &HintsWindow::print);
 }
 
-void TwHints::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
+void HintsWindow::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
 {
     prompt_ = prompt;
     dialogs_ = dialogs;
 }
 
-void TwHints::showCentredOver(QWidget* other)
+void HintsWindow::showCentredOver(QWidget* other)
 {
     if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
 }
 
-void TwHints::mPrintClick()
+void HintsWindow::print()
 {
     const gui::AskingWindow asking(this);
     if (!dialogs_) return;

@@ -12,10 +12,10 @@ class QPlainTextEdit;
 
 namespace korvane::hints {
 
-class TwHints : public QWidget {
+class HintsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TwHints(QWidget* parent = nullptr);
+    explicit HintsWindow(QWidget* parent = nullptr);
     void setServices(UserPrompt* prompt, gui::Dialogs* dialogs);
     void showCentredOver(QWidget* other);
 
@@ -23,12 +23,12 @@ public:
     static QStringList helpLines();
 
 public slots:
-    void mPrintClick();
+    void print();
 
 private:
     UserPrompt* prompt_ = nullptr;
     gui::Dialogs* dialogs_ = nullptr;
-    QPlainTextEdit* memoHelp;
+    QPlainTextEdit* helpText_;
 };
 
 }  // namespace korvane::hints

@@ -59,10 +59,30 @@ TEST(CalcCli, RejectedInputExitsTwoAndStillWritesTheWorksheet)
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("DelayTime or Altitude Input Error ...\nWARNING: Invalid DelayTime or Altitude #3 value."), std::string::npos);
     EXPECT_NE(o.err.find("Korvane\n'soon' is not a valid floating point value\n"), std::string::npos) << o.err;
-    // Row 2 has its results; row 3 stops at its empty altitude cell, which the failed delay
-    // left unfilled, so its two leg-distance cells are not in the file.
-    EXPECT_NE(o.out.find("0, 1, 100, 0, 0, 00:19, 00:19, 00:19, 00:19, 111.13, 111.13, 60.00, 60.00\r\n0, 2, 100, soon\r\n"),
+    // Row 2 has its results; row 3 goes on past its empty altitude cell, which the failed
+    // delay left unfilled, to the cells that hold text.
+    EXPECT_NE(o.out.find("0, 1, 100, 0, 0, 00:19, 00:19, 00:19, 00:19, 111.13, 111.13, 60.00, 60.00\r\n0, 2, 100, soon,  , "),
               std::string::npos) << o.out;
+}
+
+TEST(CalcCli, ARejectedWorksheetIsWrittenWithEveryCell)
+{
+    // An empty delay before an altitude and a comment, an empty row before a last row: the
+    // worksheet comes back as it was read (the comment with the blank that reading appends).
+    const fs::path in = fs::temp_directory_path() / ("korvane-gaps-" + std::to_string(::getpid()) + ".txt");
+    const std::string fixture = slurp(std::string(KORVANE_TEST_DATA) + "/five_waypoints.txt");
+    const std::string header = fixture.substr(0, fixture.find("\r\n") + 2);
+    const std::string rows = "45.5, -120.25, 150,  , 3000,  ,  ,  ,  ,  ,  ,  ,  ,  ,  , climb \r\n"
+                             "95, -120, 150\r\n"
+                             "\r\n"
+                             "47, -118, 140,  , 2000\r\n"
+                             "\r\n";
+    std::ofstream(in, std::ios::binary) << header << rows;
+    const Outcome o = run("calc " + quote(in.string()));
+    fs::remove(in);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "Latitude Input Error ...\nLatitude #2 entered invalid, value = 95.000000\n");
+    EXPECT_EQ(o.out, header + rows);
 }
 
 TEST(CalcCli, UsageAndUnreadableInputExitOne)
@@ -78,6 +98,7 @@ TEST(CalcCli, UsageAndUnreadableInputExitOne)
         {"calc a -o", "usage: korvane-cli calc"},
         {"calc --bogus a", "unknown option '--bogus'"},
         {"calc /nonexistent/plan.txt", "Can't open and import data from file."},
+        {"calc /dev/zero", "Can't open and import data from file."},  // endless: not read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -34,6 +34,21 @@ TEST_F(OverpassCli, WritesEveryDocumentAndPrintsItsPath)
     EXPECT_TRUE(parseKml(doc)) << parseKml(doc).errors;
 }
 
+TEST_F(OverpassCli, AReusedOutputNameIsNumberedAndPrinted)
+{
+    const Outcome o = run("overpass" + window + "-o " + quote(dir.string()) + " " +
+                          fov("Vesk_subsat_prediction_20120815T000000.txt") + " " +
+                          fov("Zo-Lint_subsatellite_prediction_20120815T000000.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string base = dir.string() + "/";
+    const std::string printed = base + "VESK_20120815_0000_20120815_2400.kml\n" + base +
+                                "FENWA_20120815_0000_20120815_2400.kml\n" + base +
+                                "VESK_20120815_0000_20120815_2400_2.kml\n";
+    EXPECT_EQ(o.out, printed);
+    EXPECT_NE(o.err.find(printed), std::string::npos) << o.err;  // the summary lists the same names
+    EXPECT_TRUE(fs::exists(base + "VESK_20120815_0000_20120815_2400_2.kml"));
+}
+
 TEST_F(OverpassCli, AFailedFileDoesNotStopTheRun)
 {
     const Outcome o = run("overpass" + window + "-o " + quote(dir.string()) + " /nonexistent/Dorn_prediction_20120815T000000.txt " +

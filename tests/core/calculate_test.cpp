@@ -26,7 +26,8 @@ Calculation calculate(const std::vector<std::vector<std::string>>& rows, const c
     run.ws = sheetWithRows(rows);
     if (local) run.ws.setCell(colLocalT, 1, local);
     if (utc) run.ws.setCell(colUTC, 1, utc);
-    run.result = Calculate(run.ws, run.timeline, run.prompt);
+    run.result = Calculate(run.ws, run.prompt);
+    run.timeline = run.result.legs.timeline;
     return run;
 }
 
@@ -83,9 +84,9 @@ TEST(Calculate, OneDegreeLegWithDelay)
     EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
     EXPECT_EQ(ws.cell(colDelayT, 1), "0");
     EXPECT_EQ(ws.cell(colAltitude, 2), "0");
-    EXPECT_TRUE(ws.calcCurrent);
+    EXPECT_TRUE(run.result.current);
     EXPECT_TRUE(run.prompt.messages.empty());
-    EXPECT_NEAR(ws.legDist[0], 111.1251, 1e-4);
+    EXPECT_NEAR(run.result.legs.legs.at(0).distanceKm, 111.1251, 1e-4);
 
     EXPECT_EQ(run.timeline.localTimeLabels, "Enter_initial_value_here,00:24");
     EXPECT_EQ(run.timeline.legTimeLabels, "00:00,00:24");
@@ -104,11 +105,47 @@ TEST(Calculate, SingleAndNoWaypoints)
 
     Calculation none = calculate({});
     EXPECT_TRUE(none.result.validated);
-    EXPECT_EQ(none.ws.nWP, 0);
+    EXPECT_EQ(none.ws.waypointCount(), 0);
     for (int c : {colDistKm, colCumDistKm, colDistNm, colCumDistNm}) EXPECT_EQ(none.ws.cell(c, 1), "0");
     EXPECT_EQ(none.ws.cell(colCumLegT, 1), "00:00");
     EXPECT_EQ(none.ws.cell(colLegT, 1), "00:00");
     EXPECT_EQ(none.ws.cell(colSpeedKt, 1), "");
+
+    // A full worksheet: the last row takes part like every other.
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < waypointRows; ++r) rows.push_back({"0", text::format("%.2f", r * 0.01), "100", "", "1000"});
+    Calculation full = calculate(rows);
+    EXPECT_TRUE(full.result.validated);
+    EXPECT_EQ(full.ws.waypointCount(), 100);
+    EXPECT_EQ(full.ws.cell(colDistKm, 100), "1.11");
+    EXPECT_EQ(full.ws.cell(colCumDistKm, 100), "110.01");
+    EXPECT_EQ(full.ws.cell(colCumLegT, 100), "00:19");
+    EXPECT_EQ(full.ws.cell(colSpeedKt, 100), "194");
+    EXPECT_EQ(full.ws.cell(colAltitudeKft, 100), "3.281");
+    EXPECT_EQ(full.ws.cell(colDelayT, 100), "0");
+}
+
+TEST(Calculate, LegsOfAFlightThatEndsElsewhere)
+{
+    // Neither symmetric in latitude and longitude nor back at its start: a mix-up of the two
+    // coordinates, of the legs' ends or of the speeds shows in the results.
+    const struct {
+        const char *dist, *distNm, *cumDist, *cumDistNm, *legT, *cumT;
+    } rows[] = {{"225.65", "121.84", "225.65", "121.84", "00:38", "00:38"},
+                {"199.16", "107.54", "424.81", "229.38", "00:17", "00:55"}};
+    Calculation run = calculate({{"10", "20", "100"}, {"10.5", "22", "200"}, {"12", "21", "300"}});
+    ASSERT_TRUE(run.result.validated);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 2);
+        const int r = i + 2;
+        EXPECT_EQ(run.ws.cell(colDistKm, r), rows[i].dist);
+        EXPECT_EQ(run.ws.cell(colDistNm, r), rows[i].distNm);
+        EXPECT_EQ(run.ws.cell(colCumDistKm, r), rows[i].cumDist);
+        EXPECT_EQ(run.ws.cell(colCumDistNm, r), rows[i].cumDistNm);
+        EXPECT_EQ(run.ws.cell(colLegT, r), rows[i].legT);
+        EXPECT_EQ(run.ws.cell(colCumLegT, r), rows[i].cumT);
+    }
+    EXPECT_NEAR(run.timeline.cumSeconds[2], 3252.274, 1e-3);
 }
 
 TEST(Calculate, SamePositionWithDelay)
@@ -159,6 +196,7 @@ TEST(Calculate, StartClocks)
     } cases[] = {
         {"23:30", "1 00:15", false},
         {"08:60", "09:45", false},   // 60 minutes accepted: acts as 09:00
+        {"08:15", "09:00", false},   // the single carry at exactly 60 minutes
         {"8.5", "08:50", false},     // any one character separates
         {"25:00", "00:45", true},
         {"10:61", "00:45", true},
@@ -184,6 +222,8 @@ TEST(Calculate, StartClocks)
               "Local Time data conversion is NOT done.");
     Calculation badUtc = calculate({{"0", "0", "100"}}, "10:00", "30.7");
     ASSERT_EQ(badUtc.prompt.messages.size(), 1u);
+    EXPECT_EQ(badUtc.prompt.messages[0].caption, "UTC Time Initial Value Error ...");
+    EXPECT_EQ(badUtc.prompt.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(badUtc.prompt.messages[0].text,
               "UTC Time (hh:mm) on line 1 is invalid, value entered = 30. 7\n\n"
               "UTC Time data conversion is NOT done.");
@@ -199,28 +239,27 @@ TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
     EXPECT_EQ(run.prompt.messages[0].text, "Longitude #2 entered invalid, value = 200.000000");
     EXPECT_EQ(run.ws.cell(colDistKm, 2), "");
     EXPECT_EQ(run.ws.cell(colDistKm, 1), "");
-    EXPECT_TRUE(run.ws.calcCurrent);  // set at the end whatever the outcome
+    EXPECT_TRUE(run.result.current);  // set at the end whatever the outcome
 }
 
 TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
 {
     Calculation run = calculate({{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}});
     // The first calculation knows no nWP yet, so it cannot convert; it still sets the mark.
-    EXPECT_EQ(run.ws.nWP, 0);
-    EXPECT_TRUE(run.ws.degMinNotation);
+    EXPECT_EQ(run.ws.waypointCount(), 0);
+    EXPECT_TRUE(run.ws.degMinNotation());
 
     Worksheet ws = sheetWithRows({{"37.5", "-76.5", "100"}, {"38.5", "-76.5", "100"}});
     RecordingPrompt prompt;
-    ProfileTimeline tl;
-    ASSERT_TRUE(Calculate(ws, tl, prompt).validated);
-    ws.degMinNotation = false;
+    ASSERT_TRUE(Calculate(ws, prompt).validated);
+    ws.setDegMinNotation(false);
     ws.setCell(colLat, 1, "+37_30.0");
     ws.setCell(colLon, 1, "-76_30.0");
     ws.setCell(colLat, 2, "+38_30.0");
     ws.setCell(colLon, 2, "-76_30.0");
-    const CalcResult r = Calculate(ws, tl, prompt);
+    const CalcResult r = Calculate(ws, prompt);
     EXPECT_TRUE(r.validated);
-    EXPECT_TRUE(ws.degMinNotation);
+    EXPECT_TRUE(ws.degMinNotation());
     EXPECT_EQ(ws.cell(colLat, 1), "+37_30.0");
     EXPECT_EQ(ws.cell(colLon, 2), "-76_30.0");
     EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
@@ -234,9 +273,8 @@ TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
     ws.setCell(colLegT, 3, "old");
     ws.setCell(colSpeedKt, 1, "old");
     RecordingPrompt prompt;
-    ProfileTimeline tl;
     try {
-        Calculate(ws, tl, prompt);
+        Calculate(ws, prompt);
         FAIL() << "no conversion error";
     } catch (const text::ConversionError& e) {
         EXPECT_STREQ(e.what(), "'soon' is not a valid floating point value");
@@ -248,31 +286,31 @@ TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
     EXPECT_EQ(ws.cell(colDistNm, 3), "60.00");
     EXPECT_EQ(ws.cell(colCumDistKm, 3), "");
     EXPECT_EQ(ws.cell(colLegT, 3), "old");
-    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // nWP was 0 before: nothing cleared, nothing written
-    EXPECT_FALSE(ws.calcCurrent);
+    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // no waypoint counted before: nothing cleared, nothing written
 }
 
 TEST(Calculate, TimeColumnsOfALongerEarlierCalculationStay)
 {
     Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"}});
     RecordingPrompt prompt;
-    ProfileTimeline tl;
-    Calculate(ws, tl, prompt);
+    Calculate(ws, prompt);
     const std::string legT3 = ws.cell(colLegT, 3);
     ws.setCell(colLat, 3, "");
-    Calculate(ws, tl, prompt);
-    EXPECT_EQ(ws.nWP, 2);
+    Calculate(ws, prompt);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLegT, 3), legT3);
     EXPECT_EQ(ws.cell(colDistKm, 3), "");
 }
 
 TEST(Calculate, SpeedAndAltitudeUnits)
 {
-    Calculation run = calculate({{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}});
+    Calculation run = calculate(
+        {{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}, {"0", "2", "187", "0", "0"}});
     EXPECT_EQ(run.ws.cell(colSpeedKt, 1), "311");
     EXPECT_EQ(run.ws.cell(colAltitudeKft, 1), "32.808");
     EXPECT_EQ(run.ws.cell(colSpeedKt, 2), "0");
     EXPECT_EQ(run.ws.cell(colAltitudeKft, 2), "-1.000");
+    EXPECT_EQ(run.ws.cell(colSpeedKt, 3), "364");  // 1 kt = 0.51444 m/s; 1852/3600 would give 363
 }
 
 }  // namespace

@@ -25,18 +25,14 @@ TEST(ClipboardCopy, TabsBetweenCellsAndCrLfAfterEveryRow)
 TEST(ClipboardCutPaste, CutThenPasteRestoresACellsWithText)
 {
     Worksheet ws = numbered();
-    ws.calcCurrent = true;
     const CellRect r{2, 3, 5, 6};
     const std::string text = copyText(ws, r);
     clearCells(ws, r);
     EXPECT_EQ(ws.cell(2, 3), "");
     EXPECT_EQ(ws.cell(5, 6), "");
     EXPECT_EQ(ws.cell(6, 6), "6.6");
-    EXPECT_TRUE(ws.calcCurrent);  // cut changes no flag
-    ASSERT_TRUE(pasteText(ws, 2, 3, text));
+    ASSERT_TRUE(pasteText(ws, 2, 3, text));  // true: the results no longer match the cells
     EXPECT_EQ(copyText(ws, r), text);
-    EXPECT_FALSE(ws.calcCurrent);
-    EXPECT_FALSE(ws.worksheetSaved);
 }
 
 TEST(ClipboardPaste, Placement)
@@ -49,7 +45,9 @@ TEST(ClipboardPaste, Placement)
     } cases[] = {
         {"block at row 10", "a\tb\tc\td\te\r\nf\tg\th\ti\tj\r\nk\tl\tm\tn\to\r\n", 1, 10,
          {{1, 10, "a"}, {5, 10, "e"}, {1, 12, "k"}, {5, 12, "o"}, {6, 10, ""}, {1, 13, ""}}},
-        {"doubled tab", "10\t\t20\r\n", 1, 1, {{1, 1, "10"}, {2, 1, "20"}, {3, 1, ""}}},
+        {"doubled tab: an empty field between", "10\t\t20\r\n", 1, 1, {{1, 1, "10"}, {2, 1, ""}, {3, 1, "20"}}},
+        {"spreadsheet row with an empty delay", "45.5\t-120.25\t150\t\t2000\r\n", 1, 1,
+         {{colLat, 1, "45.5"}, {colSpeed, 1, "150"}, {colDelayT, 1, ""}, {colAltitude, 1, "2000"}}},
         {"no CR: tabs and line feeds in one text without CR are lines at LF", "1\t2\n3\t4\n", 3, 2,
          {{3, 2, "1"}, {4, 2, "2"}, {3, 3, "3"}, {4, 3, "4"}}},
         {"no line end at all: one row", "x\ty\tz", 14, 1, {{14, 1, "x"}, {16, 1, "z"}}},
@@ -57,7 +55,9 @@ TEST(ClipboardPaste, Placement)
         {"lone CR ends a line and keeps the next character", "a\rb\r", 1, 1, {{1, 1, "a"}, {1, 2, "b"}}},
         {"LF inside a CR line separates fields", "a\nb\r\n", 1, 1, {{1, 1, "a"}, {2, 1, "b"}}},
         {"blanks are kept", " 12 \r\n", 4, 1, {{4, 1, " 12 "}}},
-        {"leading and trailing tabs make no field", "\t\ta\t\r\n", 2, 1, {{2, 1, "a"}, {3, 1, ""}}},
+        {"leading and trailing tabs are empty fields", "\t\ta\t\r\n", 2, 1,
+         {{2, 1, ""}, {3, 1, ""}, {4, 1, "a"}, {5, 1, ""}}},
+        {"control characters become blanks", "a\x01" "b\x1b\tc\x7f\r\n", 1, 1, {{1, 1, "a b "}, {2, 1, "c "}}},
         {"an empty line keeps its row", "a\r\n\r\nb\r\n", 1, 1, {{1, 1, "a"}, {1, 2, ""}, {1, 3, "b"}}},
     };
     for (const auto& c : cases) {
@@ -66,6 +66,42 @@ TEST(ClipboardPaste, Placement)
         ASSERT_TRUE(pasteText(ws, c.left, c.top, c.text));
         for (const auto& [col, row, text] : c.cells) EXPECT_EQ(ws.cell(col, row), text) << col << "," << row;
     }
+}
+
+TEST(ClipboardPaste, EmptyFieldsEmptyTheirCells)
+{
+    // Every cell of the rectangle receives its field, so stale texts under the target go.
+    Worksheet ws;
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) ws.setCell(c, r, "old");
+    pasteText(ws, 3, 5, "\ta\t\r\n\r\nb\t\tc\r\n");
+    const std::vector<std::tuple<int, int, std::string>> cells = {
+        {3, 5, ""}, {4, 5, "a"}, {5, 5, ""}, {6, 5, "old"},  // right of the last field: kept
+        {3, 6, ""}, {4, 6, "old"},                             // an empty line: one empty field
+        {3, 7, "b"}, {4, 7, ""}, {5, 7, "c"}, {3, 8, "old"}, {2, 5, "old"}};
+    for (const auto& [col, row, text] : cells) EXPECT_EQ(ws.cell(col, row), text) << col << "," << row;
+}
+
+TEST(ClipboardCopyPaste, CopyThenPasteIsAnExactRoundTrip)
+{
+    // A rectangle with empty cells at its edges and inside, pasted over other texts.
+    Worksheet from;
+    const CellRect r{2, 10, 9, 16};
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int col = r.left; col <= r.right; ++col)
+            if ((row + col) % 3 != 0 && row != 13) from.setCell(col, row, std::to_string(col * 100 + row));
+    from.setCell(r.left, r.top, "");
+    from.setCell(r.right, r.bottom, "");
+    const std::string text = copyText(from, r);
+
+    Worksheet to;
+    for (int row = 1; row <= 100; ++row)
+        for (int col = 1; col <= 16; ++col) to.setCell(col, row, "x");
+    ASSERT_TRUE(pasteText(to, 5, 40, text));
+    EXPECT_EQ(copyText(to, {5, 40, 5 + r.right - r.left, 40 + r.bottom - r.top}), text);
+    EXPECT_EQ(to.cell(4, 40), "x");
+    EXPECT_EQ(to.cell(13, 40), "x");
+    EXPECT_EQ(to.cell(5, 47), "x");
 }
 
 TEST(ClipboardPaste, DropsWhatFallsOutsideTheWorksheet)
@@ -95,10 +131,9 @@ TEST(ClipboardPaste, DropsWhatFallsOutsideTheWorksheet)
 TEST(ClipboardPaste, EmptyTextChangesNothing)
 {
     Worksheet ws;
-    ws.calcCurrent = true;
     EXPECT_FALSE(pasteText(ws, 1, 1, ""));
-    EXPECT_TRUE(ws.calcCurrent);
-    EXPECT_TRUE(ws.worksheetSaved);
+    for (int r = 1; r <= waypointRows; ++r)
+        for (int c = 1; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, r), Worksheet().cell(c, r));
 }
 
 TEST(ClipboardPaste, UntouchedCellsOfTheRowKeepTheirTexts)

@@ -47,9 +47,9 @@ TEST(NotationToggle, ConvertsRowsOneToNwpBothWays)
 {
     worksheet::Worksheet ws = testing::sheetWithRows(
         {{"37.5", "-122.4194"}, {"-0.5", "10.99999"}, {"37.1235", ""}, {"1.0", "2.0"}});
-    ws.nWP = 3;
+    ws.setWaypointCount(3);
     toggleNotation(ws);
-    EXPECT_TRUE(ws.degMinNotation);
+    EXPECT_TRUE(ws.degMinNotation());
     EXPECT_EQ(ws.cell(colLat, 1), "+37_30.0");
     EXPECT_EQ(ws.cell(colLon, 1), "-122_25.2");
     EXPECT_EQ(ws.cell(colLat, 2), "-0_30.0");
@@ -59,7 +59,7 @@ TEST(NotationToggle, ConvertsRowsOneToNwpBothWays)
     EXPECT_EQ(ws.cell(colLat, 4), "1.0");     // beyond nWP: untouched
 
     toggleNotation(ws);
-    EXPECT_FALSE(ws.degMinNotation);
+    EXPECT_FALSE(ws.degMinNotation());
     EXPECT_EQ(ws.cell(colLat, 1), "37.500");
     EXPECT_EQ(ws.cell(colLon, 1), "-122.420");
     EXPECT_EQ(ws.cell(colLat, 2), "-0.500");
@@ -71,17 +71,17 @@ TEST(NotationToggle, ConvertsRowsOneToNwpBothWays)
 TEST(NotationToggle, DirectionFollowsTheCheckMarkOnly)
 {
     worksheet::Worksheet ws = testing::sheetWithRows({{"+10_30.0", "5"}});
-    ws.nWP = 1;
+    ws.setWaypointCount(1);
     toggleNotation(ws);  // mark cleared: read as decimal degrees, which gives 10
     EXPECT_EQ(ws.cell(colLat, 1), "+10_0.0");
 
     worksheet::Worksheet empty;
     toggleNotation(empty);
-    EXPECT_TRUE(empty.degMinNotation);  // inverted even when nothing was converted
+    EXPECT_TRUE(empty.degMinNotation());  // inverted even when nothing was converted
 
     worksheet::Worksheet blank;
-    blank.nWP = 1;
-    blank.degMinNotation = true;
+    blank.setWaypointCount(1);
+    blank.setDegMinNotation(true);
     toggleNotation(blank);
     EXPECT_EQ(blank.cell(colLat, 1), "");  // nothing to show for an empty cell
 }

@@ -33,6 +33,15 @@ public:
         answers.pop_front();
         return a;
     }
+    // Scripted from choices, then from answers (true = Yes).
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        if (choices.empty()) return UserPrompt::askYesNoCancel(caption, text);
+        messages.push_back({MessageKind::Question, caption, text});
+        const Answer a = choices.front();
+        choices.pop_front();
+        return a;
+    }
     std::vector<std::string> captions() const
     {
         std::vector<std::string> out;
@@ -42,6 +51,7 @@ public:
     std::vector<RecordedMessage> messages;
     std::deque<bool> answers;
     std::function<void(const RecordedMessage&)> onMessage;  // runs while the message "is shown"
+    std::deque<Answer> choices;
 };
 
 // rows[i] fills worksheet row i+1 from column 1 (latitude) onward.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -25,11 +27,57 @@ Worksheet readText(const std::string& text, Worksheet ws = Worksheet())
     return ws;
 }
 
-TEST(WorksheetFileWrite, WritesCellsUpToTheFirstEmptyCellAndAnEmptyLastLine)
+TEST(WorksheetFileWrite, WritesEveryRowUpToItsLastFilledCell)
 {
-    Worksheet ws = testing::sheetWithRows({{"37.5", "-76.5", "160", "0", "300"},
-                                           {"38", "-75", "150", "", "200"}});
-    EXPECT_EQ(worksheetFileText(ws), headerLine + "37.5, -76.5, 160, 0, 300\r\n38, -75, 150\r\n\r\n");
+    // An empty cell before the last filled one is one blank; an empty row before the last
+    // filled one is an empty line; the file ends with one empty line.
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        std::string lines;  // after the header line
+    } cases[] = {
+        {"contiguous rows, as files have always been",
+         {{"37.5", "-76.5", "160", "0", "300"}, {"38", "-75", "150"}},
+         "37.5, -76.5, 160, 0, 300\r\n38, -75, 150\r\n\r\n"},
+        {"empty delay before altitude and comment",
+         {{"45.5", "-120.25", "150", "", "3000", "", "", "", "", "", "", "", "", "", "", "climb"}},
+         "45.5, -120.25, 150,  , 3000,  ,  ,  ,  ,  ,  ,  ,  ,  ,  , climb\r\n\r\n"},
+        {"rows below an empty row", {{"1", "2", "3"}, {}, {"4", "5", "6"}}, "1, 2, 3\r\n\r\n4, 5, 6\r\n\r\n"},
+        {"a row without latitude", {{"", "", "150"}}, " ,  , 150\r\n\r\n"},
+        {"control characters in a cell", {{"1\r\n2", "a\tb", "x\x01\x7f"}}, "1  2, a b, x  \r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(worksheetFileText(testing::sheetWithRows(c.rows)), headerLine + c.lines);
+    }
+}
+
+TEST(WorksheetFileWrite, StartClocksAreWrittenWhenTheyHoldAnEntry)
+{
+    Worksheet ws = testing::sheetWithRows({{"37.5", "-76.5", "160"}});
+    EXPECT_EQ(worksheetFileText(ws), headerLine + "37.5, -76.5, 160\r\n\r\n");
+    ws.setCell(colUTC, 1, "13:30");
+    EXPECT_EQ(worksheetFileText(ws),
+              headerLine + "37.5, -76.5, 160,  ,  ,  , 13:30\r\n\r\n");
+    ws.setCell(colLat, 1, "");
+    ws.setCell(colLon, 1, "");
+    ws.setCell(colSpeed, 1, "");
+    ws.setCell(colLocalT, 1, "09:30");
+    EXPECT_EQ(worksheetFileText(ws), headerLine + " ,  ,  ,  ,  ,  , 13:30, 09:30\r\n\r\n");
+}
+
+TEST(WorksheetFileWrite, NoCellBreaksALine)
+{
+    // Whatever reaches a cell, the file has the header line, one line per row and the
+    // closing empty line: 1 + 100 line ends for a full worksheet.
+    Worksheet ws;
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) ws.setCell(c, r, std::string("a\r\nb\nc\rd\te") + char(c) + char(0));
+    const std::string text = worksheetFileText(ws);
+    size_t lf = 0, cr = 0;
+    for (char ch : text) lf += ch == '\n', cr += ch == '\r';
+    EXPECT_EQ(lf, 101u);
+    EXPECT_EQ(cr, 101u);
 }
 
 TEST(WorksheetFileWrite, EmptyWorksheetAndFullWorksheet)
@@ -57,20 +105,52 @@ TEST(WorksheetFileRead, RoundTripOfCellsWithCommentsAndEmptyDelays)
     Worksheet ws = testing::sheetWithRows({
         {"37.5", "-76.5", "160", "0", "300", "00:00", "12:00", "08:00", "00:00", "0", "0", "0",
          "0", "311", "0.984", "climb, then hold"},
-        {"38", "-75", "150", "", "200", "", "", "", "", "", "", "", "", "", "", "ignored"},
+        {"38", "-75", "150", "", "200", "", "", "", "", "", "", "", "", "", "", "kept"},
         {"39", "-74", "150", "5", "200", "", "", "", "", "", "", "", "", "", "", ""},
     });
     const Worksheet back = readText(worksheetFileText(ws));
-    EXPECT_EQ(back.nWP, 3);
+    EXPECT_EQ(back.waypointCount(), 3);
     EXPECT_EQ(back.cell(colComments, 1), "climb then hold ");
     EXPECT_EQ(back.cell(colUTC, 1), "12:00");
     EXPECT_EQ(back.cell(colSpeedKt, 1), "311");
     EXPECT_EQ(back.cell(colSpeed, 2), "150");
     EXPECT_EQ(back.cell(colDelayT, 2), "");
-    EXPECT_EQ(back.cell(colAltitude, 2), "");  // not written after the empty delay cell
-    EXPECT_EQ(back.cell(colComments, 2), "");
+    EXPECT_EQ(back.cell(colAltitude, 2), "200");  // in its column, behind the empty delay cell
+    EXPECT_EQ(back.cell(colComments, 2), "kept ");
     EXPECT_EQ(back.cell(colAltitude, 3), "200");
     EXPECT_EQ(back.cell(colLat, 4), "");
+}
+
+TEST(WorksheetFileRead, ASaveThenAnOpenGivesBackEveryCell)
+{
+    // Cells scattered over the worksheet with empty cells and empty rows between them. The
+    // comment comes back with the one blank that reading always appends to it.
+    Worksheet ws;
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c)
+            if ((r * 7 + c * 3) % 5 != 0 && r % 9 != 4) ws.setCell(c, r, "v" + std::to_string(c) + "-" + std::to_string(r));
+    ws.setCell(colLat, 97, "");
+    for (int r = 98; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) ws.setCell(c, r, "");
+    ws.setCell(colComments, 99, "last words");
+    const Worksheet back = readText(worksheetFileText(ws));
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) {
+            const std::string& cell = ws.cell(c, r);
+            const std::string expected = c == colComments && !cell.empty() ? cell + " " : cell;
+            EXPECT_EQ(back.cell(c, r), expected) << "column " << c << ", row " << r;
+        }
+    // And the text written again is the same, but for the appended blanks.
+    const Worksheet again = readText(worksheetFileText(back));
+    EXPECT_EQ(worksheetFileText(again), worksheetFileText(back));
+}
+
+TEST(WorksheetFileRead, ControlCharactersInsideAFieldBecomeBlanks)
+{
+    const Worksheet ws = readText(std::string("h\n1\x01") + '\0' + "2, a\x0b\x0c\x1b[31mb,c\x7f" "d \n");
+    EXPECT_EQ(ws.cell(colLat, 1), "1  2");
+    EXPECT_EQ(ws.cell(colLon, 1), "a   [31mb");
+    EXPECT_EQ(ws.cell(colSpeed, 1), "c d");
 }
 
 TEST(WorksheetFileRead, FieldSplittingRules)
@@ -93,7 +173,7 @@ TEST(WorksheetFileRead, FieldSplittingRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const Worksheet ws = readText("header\r\n" + std::string(c.line) + "\r\n");
-        EXPECT_EQ(ws.nWP, c.nWP);
+        EXPECT_EQ(ws.waypointCount(), c.nWP);
         for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(ws.cell(static_cast<int>(i) + 1, 1), c.cells[i]);
     }
 }
@@ -131,7 +211,7 @@ TEST(WorksheetFileRead, StartClocksAreKeptUnlessTheFirstLineReplacesThem)
     EXPECT_EQ(ws.cell(colLocalT, 1), "10:00");
 
     ws = readText("only a header\r\n", before);
-    EXPECT_EQ(ws.nWP, 0);
+    EXPECT_EQ(ws.waypointCount(), 0);
     EXPECT_EQ(ws.cell(colLat, 1), "");
     EXPECT_EQ(ws.cell(colUTC, 1), "12:00");
 }
@@ -141,18 +221,18 @@ TEST(WorksheetFileRead, ReadsAtMost100LinesAndALastLineWithoutLineEnd)
     std::string text = "h\n";
     for (int i = 1; i <= 120; ++i) text += std::to_string(i) + ".5, 1, 100\n";
     Worksheet ws = readText(text);
-    EXPECT_EQ(ws.nWP, 100);
+    EXPECT_EQ(ws.waypointCount(), 100);
     EXPECT_EQ(ws.cell(colLat, 100), "100.5");
 
     ws = readText("h\r\n1.5, 2, 3\r\n4.5, 5, 6");
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colSpeed, 2), "6");
 }
 
 TEST(WorksheetFileRead, AnEmptyLineLeavesAnEmptyRowBetween)
 {
     const Worksheet ws = readText("h\r\n1.5, 2, 3\r\n\r\n4.5, 5, 6\r\n");
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLat, 2), "");
     EXPECT_EQ(ws.cell(colLat, 3), "4.5");
 }
@@ -163,12 +243,12 @@ TEST(WorksheetFileRead, HostileBytesKeepTheLimits)
     std::string garbage;
     for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(rng() & 0xff));
     Worksheet ws = readText(garbage);
-    EXPECT_LE(ws.nWP, 100);
+    EXPECT_LE(ws.waypointCount(), 100);
 
     // NUL bytes and a line of 4 MB are one row each.
     std::string nul = std::string("h\n1") + '\0' + "2,3\n" + std::string(4 << 20, 'x') + "\n5,6\n";
     ws = readText(nul);
-    EXPECT_EQ(ws.nWP, 2);
+    EXPECT_EQ(ws.waypointCount(), 2);
     EXPECT_EQ(ws.cell(colLat, 2).size(), size_t(4) << 20);
     EXPECT_EQ(ws.cell(colLat, 3), "5");
 
@@ -186,11 +266,51 @@ TEST(WorksheetFileRead, HostileBytesKeepTheLimits)
 TEST(WorksheetFileRead, AFileThatCannotBeOpenedLeavesTheWorksheet)
 {
     Worksheet ws = testing::sheetWithRows({{"1", "2", "3"}});
-    ws.nWP = 1;
+    ws.setWaypointCount(1);
     EXPECT_FALSE(loadWorksheetFile("/nonexistent/plan.txt", ws));
     EXPECT_FALSE(loadWorksheetFile(std::filesystem::temp_directory_path().string(), ws));
     EXPECT_EQ(ws.cell(colLat, 1), "1");
-    EXPECT_EQ(ws.nWP, 1);
+    EXPECT_EQ(ws.waypointCount(), 1);
+}
+
+TEST(WorksheetFileRead, OnlyRegularFilesAreRead)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("korvane-ws-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero-link");
+    ASSERT_TRUE(saveWorksheetFile((dir / "plan.txt").string(), testing::sheetWithRows({{"37.5", "-76.5", "160"}})));
+    std::filesystem::create_symlink(dir / "plan.txt", dir / "plan-link.txt");
+    const struct {
+        std::string path;
+        bool read;
+    } cases[] = {
+        {"/dev/zero", false},                   // endless
+        {(dir / "fifo").string(), false},       // would wait for a writer
+        {(dir / "zero-link").string(), false},  // the link's target counts
+        {"/dev/null", false},
+        {dir.string(), false},
+        {(dir / "plan.txt").string(), true},
+        {(dir / "plan-link.txt").string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // In a child with an alarm, so that a read that never ends fails instead of hanging.
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(10);
+            Worksheet ws = testing::sheetWithRows({{"1", "2", "3"}});
+            const bool loaded = loadWorksheetFile(c.path, ws);
+            const bool untouched = ws.cell(colLat, 1) == "1";
+            ::_exit(loaded ? (ws.cell(colLat, 1) == "37.5" ? 10 : 11) : (untouched ? 20 : 21));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.read ? 10 : 20);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WorksheetFile, SaveAndLoadThroughTheDisk)
@@ -201,7 +321,7 @@ TEST(WorksheetFile, SaveAndLoadThroughTheDisk)
     Worksheet back;
     ASSERT_TRUE(loadWorksheetFile(path.string(), back));
     EXPECT_EQ(back.cell(colLon, 1), "-76.5");
-    EXPECT_EQ(back.nWP, 1);
+    EXPECT_EQ(back.waypointCount(), 1);
     std::filesystem::remove(path);
     EXPECT_FALSE(saveWorksheetFile("/nonexistent-dir/plan.txt", ws));
 }

@@ -21,14 +21,29 @@ TEST(Worksheet, StartsWithHeadersNumbersAndStartClockTexts)
     EXPECT_EQ(ws.cell(colUTC, 1), "Enter_initial_value_here");
     EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
     EXPECT_EQ(ws.cell(colUTC, 2), "");
-    EXPECT_EQ(ws.nWP, 0);
-    EXPECT_FALSE(ws.calcCurrent);
-    EXPECT_TRUE(ws.worksheetSaved);
-    EXPECT_EQ(columnWidth(0), 32);
-    EXPECT_EQ(columnWidth(5), 64);
-    EXPECT_EQ(columnWidth(16), 128);
+    EXPECT_EQ(ws.waypointCount(), 0);
+    const ChangeFlags flags;
+    EXPECT_FALSE(flags.calcCurrent);
+    EXPECT_TRUE(flags.worksheetSaved);
     EXPECT_THROW(ws.cell(17, 1), std::out_of_range);
     EXPECT_THROW(ws.cell(1, 101), std::out_of_range);
+}
+
+TEST(Worksheet, ACellHoldsNoControlCharacter)
+{
+    const struct {
+        std::string typed, held;
+    } cases[] = {
+        {"a\tb\r\nc", "a b  c"},
+        {std::string("x") + '\0' + "y\x1f\x7f", "x y  "},
+        {"-76 15.5", "-76 15.5"},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ok", "\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ok"},  // UTF-8 stays
+    };
+    for (const auto& c : cases) {
+        Worksheet ws;
+        ws.setCell(colComments, 3, c.typed);
+        EXPECT_EQ(ws.cell(colComments, 3), c.held);
+    }
 }
 
 TEST(ClearWorksheet, ResultsOnlyClearsDistanceAndUnitColumnsOfThePreviousRows)
@@ -36,9 +51,8 @@ TEST(ClearWorksheet, ResultsOnlyClearsDistanceAndUnitColumnsOfThePreviousRows)
     Worksheet ws = testing::sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"},
                                            {"0", "3", "100"}, {"0", "4", "100"}});
     testing::RecordingPrompt prompt;
-    calc::ProfileTimeline tl;
-    calc::Calculate(ws, tl, prompt);
-    ASSERT_EQ(ws.nWP, 5);
+    calc::Calculate(ws, prompt);
+    ASSERT_EQ(ws.waypointCount(), 5);
     for (int c = 1; c < columnCount; ++c) ws.setCell(c, 6, "row6");
     const std::string legT3 = ws.cell(colLegT, 3);
 

@@ -14,9 +14,10 @@
 
 #include "core/test_support.h"
 #include "desktop_services.h"
+#include "document.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
-#include "plot/plot_view.h"
+#include "plot/profile_window.h"
 #include "worksheet_model.h"
 #include "worksheet_view.h"
 
@@ -120,9 +121,9 @@ struct Program {
             QDir(dir.path()).mkdir("img");
             QDir(dir.path()).mkdir("models");
         }
-        form = std::make_unique<gui::TForm1>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
-        plot = std::make_unique<plot::TPlotView>();
-        hints = std::make_unique<hints::TwHints>();
+        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
+        plot = std::make_unique<plot::ProfileWindow>();
+        hints = std::make_unique<hints::HintsWindow>();
         form->attachWindows(plot.get(), hints.get());
     }
     void show()
@@ -133,6 +134,7 @@ struct Program {
         form->grid()->setFocus();
     }
     worksheet::Worksheet& ws() { return form->worksheet(); }
+    gui::Document& doc() { return *form->document(); }
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 
@@ -172,9 +174,9 @@ struct Program {
     RecordingPrompt prompt;
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
-    std::unique_ptr<gui::TForm1> form;
-    std::unique_ptr<plot::TPlotView> plot;
-    std::unique_ptr<hints::TwHints> hints;
+    std::unique_ptr<gui::MainWindow> form;
+    std::unique_ptr<plot::ProfileWindow> plot;
+    std::unique_ptr<hints::HintsWindow> hints;
 };
 
 }  // namespace korvane::testing

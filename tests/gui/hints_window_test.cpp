@@ -24,7 +24,7 @@ private slots:
 
 void HintsWindowTest::textHasItsStructure()
 {
-    const QStringList lines = hints::TwHints::helpLines();
+    const QStringList lines = hints::HintsWindow::helpLines();
     QCOMPARE(lines.size(), 64);
     QCOMPARE(lines[0], QString());
     QCOMPARE(lines[1], QString("Ardel Tesko Korvane --> Hints:"));

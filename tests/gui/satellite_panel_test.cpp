@@ -249,7 +249,7 @@ void SatellitePanelTest::runMessagesOpenInFrontOfTheProgressDialog()
                                                             "Generate Satellite Overpass KML File ..."}));
     QCOMPARE(owners.size(), 3);
     QVERIFY2(owners[0].contains("Dialog") && owners[1] == owners[0], qPrintable(owners.join(',')));
-    QCOMPARE(owners[2], QString("korvane::gui::TForm1"));  // the summary, after the dialog went
+    QCOMPARE(owners[2], QString("korvane::gui::MainWindow"));  // the summary, after the dialog went
 }
 
 void SatellitePanelTest::cancelKeepsTheDialogUntilTheFileIsWritten()

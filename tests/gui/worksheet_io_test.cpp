@@ -12,10 +12,12 @@
 
 #include "app_look.h"
 #include "gui_test_support.h"
+#include "worksheet/clipboard_text.h"
 
 using namespace korvane;
 using korvane::testing::Program;
 using namespace korvane::worksheet;
+using korvane::gui::WorksheetModel;
 
 namespace {
 
@@ -36,6 +38,7 @@ class WorksheetIoTest : public QObject {
 private slots:
     void saveThenOpenRoundTrips();
     void saveAndOpenFullWorksheet();
+    void typedCellsAfterGapsComeBackFromAFile();
     void txtExtensionRule_data();
     void txtExtensionRule();
     void cancelledSaveMarksTheWorksheetUnsaved();
@@ -45,6 +48,9 @@ private slots:
     void copyCutAndPasteThroughTheClipboard();
     void pasteLimitsAndSeparators();
     void pasteFromASpreadsheetLandsInItsCells();
+    void copyThenPasteGivesBackTheRectangle();
+    void hugeCellsAreDrawnShortAndKeptWhole();
+    void pasteRefusesATextAboveItsLimit();
     void cancelledPrintPrintsNothing();
     void printShowsTheGridAtTheTopOfThePage();
 };
@@ -65,34 +71,35 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     p.ws().setCell(colLat, 2, "38");
     p.ws().setCell(colLon, 2, "-75");
     p.ws().setCell(colSpeed, 2, "150");
-    p.ws().setCell(colAltitude, 2, "200");  // behind an empty delay cell: not saved
+    p.ws().setCell(colAltitude, 2, "200");  // behind an empty delay cell: saved in its column
     QTRY_COMPARE(p.cell(colSpeed, 1), QString("160"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
 
     const QString path = p.dir.path() + "/flight.txt";
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), path.size() <= 56 ? path : " ..... " + path.right(56));
     QCOMPARE(p.dialogs.saveFilters.back(), QString("*.txt (*.txt);;Any file (*)"));
     const QByteArray bytes = korvane::testing::readFile(path);
     QVERIFY(bytes.endsWith("\r\n37.5, -76.5, 160, 0, 300, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, "
-                           "climb, then hold\r\n38, -75, 150\r\n\r\n"));
+                           "climb, then hold\r\n38, -75, 150,  , 200\r\n\r\n"));
 
     Program q;
     q.show();
-    q.ws().calcCurrent = true;
+    q.doc().setCalcCurrent(true);
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
     QCOMPARE(q.dialogs.openTitles.back(), QString("Load: Lat, Lon, DelayTime and Altitude Values ..."));
     QCOMPARE(q.cell(colComments, 1), QString("climb then hold "));
     QCOMPARE(q.cell(colUTC, 1), QString("r7"));
     QCOMPARE(q.cell(colSpeed, 2), QString("150"));
-    QCOMPARE(q.cell(colAltitude, 2), QString());
+    QCOMPARE(q.cell(colDelayT, 2), QString());
+    QCOMPARE(q.cell(colAltitude, 2), QString("200"));
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
-    QCOMPARE(q.ws().nWP, 2);
-    QVERIFY(q.ws().calcCurrent);  // opening changes neither flag
-    QVERIFY(q.ws().worksheetSaved);
+    QCOMPARE(q.ws().waypointCount(), 2);
+    QVERIFY(q.doc().calcCurrent());  // opening changes neither flag
+    QVERIFY(q.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
 }
 
@@ -114,8 +121,43 @@ void WorksheetIoTest::saveAndOpenFullWorksheet()
     Program q;
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
-    QCOMPARE(q.ws().nWP, 100);
+    QCOMPARE(q.ws().waypointCount(), 100);
     QCOMPARE(q.cell(colLat, 100), QString("20"));
+}
+
+void WorksheetIoTest::typedCellsAfterGapsComeBackFromAFile()
+{
+    // Row 1 typed with an empty delay, then altitude and comment; row 2 left empty; row 3
+    // typed below it. Every typed cell comes back from the saved file.
+    Program p;
+    p.show();
+    p.enter(colLat, 1, "45.5");
+    p.enter(colLon, 1, "-120.25");
+    p.enter(colSpeed, 1, "150");
+    p.enter(colAltitude, 1, "3000");
+    p.enter(colComments, 1, "climb");
+    p.enter(colLat, 3, "46");
+    p.enter(colLon, 3, "-121");
+    p.enter(colSpeed, 3, "140");
+    p.enter(colUTC, 1, "13:30");
+    QTRY_COMPARE(p.cell(colUTC, 1), QString("13:30"));
+    const QString path = p.dir.path() + "/gaps.txt";
+    p.dialogs.paths = {path};
+    p.find<QAction>("mSaveAll")->trigger();
+    QVERIFY(korvane::testing::readFile(path).endsWith(
+        "\r\n45.5, -120.25, 150,  , 3000,  , 13:30, Enter_initial_value_here,  ,  ,  ,  ,  ,  ,  , climb\r\n\r\n46, -121, 140\r\n\r\n"));
+
+    Program q;
+    q.dialogs.paths = {path};
+    q.find<QAction>("mLoad")->trigger();
+    for (int r = 1; r <= 100; ++r)
+        for (int c = 1; c <= 16; ++c) {
+            QString expected = p.cell(c, r);
+            if (c == colComments && !expected.isEmpty()) expected += ' ';
+            QCOMPARE(q.cell(c, r), expected);
+        }
+    QCOMPARE(q.cell(colAltitude, 1), QString("3000"));
+    QCOMPARE(q.cell(colSpeed, 3), QString("140"));
 }
 
 void WorksheetIoTest::txtExtensionRule_data()
@@ -143,10 +185,10 @@ void WorksheetIoTest::txtExtensionRule()
 void WorksheetIoTest::cancelledSaveMarksTheWorksheetUnsaved()
 {
     Program p;
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     p.dialogs.paths = {QString()};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 }
 
@@ -161,12 +203,12 @@ void WorksheetIoTest::failedSaveThenSaveToAWritableFolder()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text,
              std::string("Can't create destination file.\n\nDisk maybe full or write access is denied.\n"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 
     p.find<QAction>("mSaveAll")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(1));
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     QVERIFY(korvane::testing::readFile(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
 }
 
@@ -174,13 +216,13 @@ void WorksheetIoTest::openFailureLeavesTheWorksheet()
 {
     Program p;
     p.ws().setCell(colLat, 1, "12");
-    p.ws().nWP = 1;
+    p.ws().setWaypointCount(1);
     p.dialogs.paths = {p.dir.path() + "/missing.txt", QString()};
     p.find<QAction>("mLoad")->trigger();
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text, std::string("Can't open and import data from file.\n"));
     QCOMPARE(p.cell(colLat, 1), QString("12"));
-    QCOMPARE(p.ws().nWP, 1);
+    QCOMPARE(p.ws().waypointCount(), 1);
     p.find<QAction>("mLoad")->trigger();  // cancelled: nothing changes either
     QCOMPARE(p.cell(colLat, 1), QString("12"));
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
@@ -194,13 +236,17 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("header\r\n1,2\r\n10,,20\r\n\r\n30, 40, 50");
     f.close();
-    p.ws().worksheetSaved = false;
+    p.doc().setWorksheetSaved(false);
+    p.doc().setCalcCurrent(true);
     p.dialogs.paths = {path};
+    p.prompt.answers = {false};  // the unsaved edits are not saved first
     p.find<QAction>("mLoad")->trigger();
-    QCOMPARE(p.ws().nWP, 2);  // "1,2" is too short to count; the last line has no line end
+    QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    // The edits were given up; what is shown now is the file as it was opened.
+    QVERIFY(p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
@@ -210,25 +256,25 @@ void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) p.ws().setCell(c, r, std::to_string(c * 10 + r));
     p.form->model()->refresh();
-    p.ws().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(3, 2)));
     QTest::keyClick(p.grid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("11\t21\t31\r\n12\t22\t32\r\n"));
-    QVERIFY(p.ws().calcCurrent);
+    QVERIFY(p.doc().calcCurrent());
 
     QTest::keyClick(p.grid(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 1), QString());
     QCOMPARE(p.cell(colSpeed, 2), QString());
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());  // the cut cells are an edit that closing asks about
 
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 10), QPoint(1, 10)));
     QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 10), QString("11"));
     QCOMPARE(p.cell(colSpeed, 11), QString("32"));
     QCOMPARE(p.form->model()->data(p.form->model()->index(10, colSpeed), Qt::DisplayRole).toString(), QString("32"));
-    QVERIFY(!p.ws().calcCurrent);
-    QVERIFY(!p.ws().worksheetSaved);
+    QVERIFY(!p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(p.grid()));
 
     // The Edit menu does the same.
@@ -258,18 +304,21 @@ void WorksheetIoTest::pasteLimitsAndSeparators()
     QCOMPARE(p.cell(colLat, 95), QString("L1"));
     QCOMPARE(p.cell(colLat, 100), QString("L6"));
 
+    // Every tab separates one field: an empty field between two tabs empties its cell.
+    p.ws().setCell(colLon, 50, "old");
     QGuiApplication::clipboard()->setText("10\t\t20\r\n");
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 50), QPoint(1, 50)));
     p.find<QAction>("mPaste")->trigger();
     QCOMPARE(p.cell(colLat, 50), QString("10"));
-    QCOMPARE(p.cell(colLon, 50), QString("20"));
+    QCOMPARE(p.cell(colLon, 50), QString());
+    QCOMPARE(p.cell(colSpeed, 50), QString("20"));
 
-    p.ws().calcCurrent = true;
-    p.ws().worksheetSaved = true;
+    p.doc().setCalcCurrent(true);
+    p.doc().setWorksheetSaved(true);
     QGuiApplication::clipboard()->clear();
     p.find<QAction>("mPaste")->trigger();
-    QVERIFY(p.ws().calcCurrent);
-    QVERIFY(p.ws().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::pasteFromASpreadsheetLandsInItsCells()
@@ -283,6 +332,119 @@ void WorksheetIoTest::pasteFromASpreadsheetLandsInItsCells()
     QCOMPARE(p.cell(colSpeed, 1), QString("160"));
     QCOMPARE(p.cell(colLat, 2), QString("38"));
     QCOMPARE(p.cell(colSpeed, 2), QString("150"));
+}
+
+void WorksheetIoTest::copyThenPasteGivesBackTheRectangle()
+{
+    // A 3 x 3 rectangle with empty cells, copied with Ctrl+C and pasted with Ctrl+V over
+    // cells that hold other texts: the target is an exact copy.
+    Program p;
+    p.show();
+    const char* block[3][3] = {{"1", "", "3"}, {"", "5", ""}, {"7", "8", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) p.ws().setCell(3 + c, 2 + r, block[r][c]);
+    for (int r = 20; r <= 24; ++r)
+        for (int c = 1; c <= 16; ++c) p.ws().setCell(c, r, "x");
+    p.form->model()->refresh();
+    p.grid()->setSelectionRectangle(QRect(QPoint(3, 2), QPoint(5, 4)));
+    QTest::keyClick(p.grid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\t\t3\r\n\t5\t\r\n7\t8\t\r\n"));
+    p.grid()->setSelectionRectangle(QRect(QPoint(4, 21), QPoint(4, 21)));
+    QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) QCOMPARE(p.cell(4 + c, 21 + r), QString(block[r][c]));
+    QCOMPARE(p.cell(3, 21), QString("x"));
+    QCOMPARE(p.cell(7, 21), QString("x"));
+    QCOMPARE(p.cell(4, 24), QString("x"));
+    QCOMPARE(p.form->model()->data(p.form->model()->index(21, 5), Qt::DisplayRole).toString(), QString("5"));
+
+    // A spreadsheet row with an empty delay cell keeps the altitude in its column.
+    QGuiApplication::clipboard()->setText("45.5\t-120.25\t150\t\t2000\n");
+    p.grid()->setSelectionRectangle(QRect(QPoint(1, 30), QPoint(1, 30)));
+    QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.cell(colSpeed, 30), QString("150"));
+    QCOMPARE(p.cell(colDelayT, 30), QString());
+    QCOMPARE(p.cell(colAltitude, 30), QString("2000"));
+}
+
+void WorksheetIoTest::hugeCellsAreDrawnShortAndKeptWhole()
+{
+    // A comment of nearly 16 MiB (the file reader keeps 16 MiB of a line) and a latitude of 40000
+    // multi-byte characters: the grid draws the start of each, the cells keep everything.
+    Program p;
+    p.show();
+    const QString path = p.dir.path() + "/huge.txt";
+    std::string comment((16u << 20) - 100000, 'c');  // the line stays within the 16 MiB kept
+    std::string lat;
+    for (int i = 0; i < 40000; ++i) lat += "\xc3\xa9";  // é
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("h\r\n");
+        f.write(QByteArray::fromStdString(lat + ",2,3,4,5,6,7,8,9,10,11,12,13,14,15," + comment + "\r\n"));
+    }
+    p.dialogs.paths = {path};
+    p.find<QAction>("mLoad")->trigger();
+    QCOMPARE(p.ws().cell(colComments, 1).size(), comment.size() + 1);
+    WorksheetModel* m = p.form->model();
+    const QString shown = m->data(m->index(0, colComments), Qt::DisplayRole).toString();
+    QVERIFY(shown.size() <= int(WorksheetModel::displayLimitBytes) + 1);
+    QVERIFY(shown.startsWith("cccc"));
+    const QString shownLat = m->data(m->index(0, colLat), Qt::DisplayRole).toString();
+    QVERIFY(shownLat.size() <= int(WorksheetModel::displayLimitBytes) / 2 + 1);
+    QVERIFY(shownLat.startsWith(QString::fromUtf8("\xc3\xa9\xc3\xa9")));
+    QVERIFY(!shownLat.contains(QChar::ReplacementCharacter));
+    QCOMPARE(m->data(m->index(0, colLon), Qt::DisplayRole).toString(), QString("2"));
+    p.grid()->viewport()->repaint();
+
+    // Such a cell opens no editor (a line edit would cut it); the cell stays whole, and Save
+    // writes it whole.
+    p.grid()->setCurrentCell(colComments, 1);
+    p.grid()->setFocus();
+    QTest::keyClick(p.grid(), Qt::Key_F2);
+    QVERIFY(!p.grid()->isEditing());
+    QTest::keyClick(p.grid(), Qt::Key_Return);
+    QCOMPARE(p.ws().cell(colComments, 1).size(), comment.size() + 1);
+    QVERIFY(m->data(m->index(0, colComments), Qt::ToolTipRole).toString().contains("too long to edit"));
+    p.dialogs.paths = {p.dir.path() + "/again.txt"};
+    p.find<QAction>("mSaveAll")->trigger();
+    QVERIFY(korvane::testing::readFile(p.dir.path() + "/again.txt").size() > int(comment.size()));
+
+    // An ordinary cell still opens its editor.
+    p.grid()->setCurrentCell(colLon, 1);
+    QTest::keyClick(p.grid(), Qt::Key_F2);
+    QTRY_VERIFY(p.grid()->isEditing());
+}
+
+void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
+{
+    Program p;
+    p.show();
+    p.ws().setCell(colLat, 1, "keep");
+    p.doc().setWorksheetSaved(true);
+    const QString row = "1\t2\t3\r\n";
+    QString big;
+    while (big.size() + row.size() <= qsizetype(pasteLimitBytes)) big += row;
+    QGuiApplication::clipboard()->setText(big + QString(qsizetype(pasteLimitBytes) - big.size() + 1, 'x'));
+    p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(1, 1)));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Paste Error ..."});
+    QVERIFY(p.prompt.messages[0].text.find("1 MiB") != std::string::npos);
+    QCOMPARE(p.cell(colLat, 1), QString("keep"));
+    QVERIFY(p.doc().worksheetSaved());
+
+    // Multi-byte characters count with their bytes: fewer characters than the limit, more bytes.
+    QGuiApplication::clipboard()->setText(QString(qsizetype(pasteLimitBytes) / 2 + 1, QChar(0xe9)));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    QCOMPARE(p.cell(colLat, 1), QString("keep"));
+
+    // A text of exactly the limit is pasted.
+    QGuiApplication::clipboard()->setText(big + QString(qsizetype(pasteLimitBytes) - big.size(), 'x'));
+    p.find<QAction>("mPaste")->trigger();
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    QCOMPARE(p.cell(colSpeed, 100), QString("3"));
+    QVERIFY(!p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::cancelledPrintPrintsNothing()

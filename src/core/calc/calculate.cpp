@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "calc/notation.h"
-#include "calc/read_waypoints.h"
+#include "earth.h"
 #include "text.h"
 
 namespace korvane::calc {
@@ -12,7 +12,6 @@ using namespace worksheet;
 
 namespace {
 
-constexpr double earthRadiusKm = 6367.0;
 constexpr double degToRad = 3.14159265358979323846 / 180.0;
 constexpr double kmPerNm = 1.852;
 constexpr double msPerKnot = 0.51444;
@@ -20,6 +19,56 @@ constexpr double metresPerKft = 304.8;
 
 // Beyond this a time has no meaning as a flight plan and would overflow the day arithmetic.
 constexpr double maxSeconds = 1e15;
+
+// The leg loop: leg k goes from waypoint k to k+1 and fills row k+1. Texts are written into
+// `rows` as they are computed, so a stop leaves exactly the cells computed before it.
+void computeLegLoop(const FlightPlan& plan, Legs& out)
+{
+    const std::vector<Waypoint>& wps = plan.waypoints;
+    ProfileTimeline& timeline = out.timeline;
+    double cumDist = 0, cumTime = 0;
+    for (size_t k = 1; k < wps.size(); ++k) {
+        const Waypoint &from = wps[k - 1], &to = wps[k];
+        RowResults& row = out.rows[k];
+        Leg leg;
+        leg.distanceKm = legDistanceKm(from.lat, from.lon, to.lat, to.lon);
+        row.distKm = text::format("%.2f", leg.distanceKm);
+        row.distNm = text::format("%.2f", leg.distanceKm / kmPerNm);
+
+        if (!to.delay) throw text::ConversionError(to.delayText);
+        leg.seconds = *to.delay * 60 + leg.distanceKm / from.speed * 1000;
+        const TimeText legTime = timeText(leg.seconds, out.legDay);
+        row.legT = legTime.text;
+        timeline.legTimeLabels += "," + legTime.text;
+
+        cumDist += leg.distanceKm;
+        cumTime += leg.seconds;
+        leg.cumDistanceKm = cumDist;
+        leg.cumSeconds = cumTime;
+        timeline.cumSeconds[k] = cumTime;
+        row.cumDistKm = text::format("%.2f", cumDist);
+        row.cumDistNm = text::format("%.2f", cumDist / kmPerNm);
+        out.legs.push_back(leg);
+
+        const TimeText cum = timeText(cumTime, out.cumDay);
+        row.cumLegT = cum.text;
+        timeline.cumTimeLabels += "," + cum.text;
+
+        // A clock is the start clock plus the cumulative time, with a single carry of the minutes.
+        auto clockAt = [&](const StartClock& start, bool& daySwitch) {
+            long long hours = start.hours + cum.hours;
+            long long minutes = start.minutes + cum.minutes;
+            if (minutes > 59) {
+                minutes -= 60;
+                hours += 1;
+            }
+            return clockText(hours, minutes, daySwitch);
+        };
+        row.localT = clockAt(plan.localStart, out.localDay);
+        timeline.localTimeLabels += "," + row.localT;
+        row.utc = clockAt(plan.utcStart, out.utcDay);
+    }
+}
 
 }  // namespace
 
@@ -31,18 +80,7 @@ double legDistanceKm(double lat1, double lon1, double lat2, double lon2)
     const double s1 = std::sin(dPhi / 2), s2 = std::sin(dLambda / 2);
     const double a = s1 * s1 + std::cos(phi1) * std::cos(phi2) * s2 * s2;
     const double c = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
-    return earthRadiusKm * c;
-}
-
-StartClock parseStartClock(const std::string& cellText)
-{
-    const text::ClockScan scan = text::scanClock(cellText);
-    StartClock clock;
-    clock.hours = scan.hours;
-    clock.minutes = scan.minutes;
-    clock.separator = scan.separator;
-    clock.valid = scan.hours >= 0 && scan.hours <= 24 && scan.minutes >= 0 && scan.minutes <= 60;
-    return clock;
+    return earth::flightRadiusKm * c;
 }
 
 std::string clockText(long long hours, long long minutes, bool& daySwitch)
@@ -68,114 +106,108 @@ TimeText timeText(double seconds, bool& daySwitch)
     return t;
 }
 
-CalcResult Calculate(Worksheet& ws, ProfileTimeline& timeline, UserPrompt& prompt)
+Legs computeLegs(const FlightPlan& plan)
+{
+    Legs out;
+    const std::vector<Waypoint>& wps = plan.waypoints;
+    out.rows.resize(wps.size());
+    for (size_t i = 0; i < wps.size(); ++i) {
+        if (wps[i].delayFilled) out.rows[i].delay = "0";
+        if (wps[i].altitudeFilled) out.rows[i].altitude = "0";
+    }
+    ProfileTimeline& timeline = out.timeline;
+    timeline.localTimeLabels = plan.localStartText;
+    timeline.legTimeLabels = "00:00";
+    timeline.cumTimeLabels = "00:00";
+    timeline.pointCount = plan.count();
+
+    try {
+        computeLegLoop(plan, out);
+    } catch (const text::ConversionError&) {
+        out.stopped = std::current_exception();
+        return out;
+    } catch (const text::RangeError&) {
+        out.stopped = std::current_exception();
+        return out;
+    }
+
+    for (size_t i = 0; i < wps.size(); ++i) {
+        out.rows[i].speedKt = text::format("%.0f", wps[i].speed / msPerKnot);
+        out.rows[i].altitudeKft = text::format("%.3f", wps[i].altitude / metresPerKft);
+        timeline.altKft[i] = wps[i].altitude / metresPerKft;
+    }
+
+    // Row 1: zero distances and times, whatever the count (also with no waypoint at all).
+    if (out.rows.empty()) out.rows.resize(1);
+    RowResults& first = out.rows[0];
+    first.distKm = first.cumDistKm = first.distNm = first.cumDistNm = "0";
+    first.cumLegT = out.cumDay ? "0 00:00" : "00:00";
+    first.legT = out.legDay ? "0 00:00" : "00:00";
+
+    // Rows written before a day switch came on get the "d hh:mm" form too. The profile's
+    // labels keep the texts as first written.
+    for (size_t i = 1; i < out.rows.size(); ++i) {
+        RowResults& row = out.rows[i];
+        for (auto [text, on] : {std::pair{&row.cumLegT, out.cumDay}, std::pair{&row.utc, out.utcDay},
+                                std::pair{&row.localT, out.localDay}, std::pair{&row.legT, out.legDay}})
+            if (on && text->size() < 6) text->insert(0, "0 ");
+    }
+    return out;
+}
+
+void writeResults(Worksheet& ws, const Legs& legs)
+{
+    auto put = [&](int col, int row, const std::string& text) {
+        if (!text.empty()) ws.setCell(col, row, text);
+    };
+    for (size_t i = 0; i < legs.rows.size() && i < static_cast<size_t>(waypointRows); ++i) {
+        const RowResults& r = legs.rows[i];
+        const int row = static_cast<int>(i) + 1;
+        put(colDelayT, row, r.delay);
+        put(colAltitude, row, r.altitude);
+        put(colCumLegT, row, r.cumLegT);
+        put(colUTC, row, r.utc);
+        put(colLocalT, row, r.localT);
+        put(colLegT, row, r.legT);
+        put(colDistKm, row, r.distKm);
+        put(colCumDistKm, row, r.cumDistKm);
+        put(colDistNm, row, r.distNm);
+        put(colCumDistNm, row, r.cumDistNm);
+        put(colSpeedKt, row, r.speedKt);
+        put(colAltitudeKft, row, r.altitudeKft);
+    }
+    if (!legs.complete()) return;
+    ws.setCell(colCumLegT, 0, legs.cumDay ? "CumLegT(d hh:mm)" : "CumLegT(hh:mm)");
+    ws.setCell(colUTC, 0, legs.utcDay ? "UTC(d hh:mm)" : "UTC(hh:mm)");
+    ws.setCell(colLocalT, 0, legs.localDay ? "LocalT(d hh:mm)" : "LocalT(hh:mm)");
+    ws.setCell(colLegT, 0, legs.legDay ? "LegT(d hh:mm)" : "LegT(hh:mm)");
+}
+
+CalcResult Calculate(Worksheet& ws, UserPrompt& prompt)
 {
     CalcResult result;
 
-    if (ws.cell(colLat, 1).find('_') != std::string::npos) ws.degMinNotation = true;
-    const bool convertedNotation = ws.degMinNotation;
+    if (ws.cell(colLat, 1).find('_') != std::string::npos) ws.setDegMinNotation(true);
+    const bool convertedNotation = ws.degMinNotation();
     if (convertedNotation) toggleNotation(ws);
 
     ClearWorksheet(ws, false);
-    timeline.localTimeLabels.clear();
-    timeline.legTimeLabels.clear();
-    timeline.cumTimeLabels.clear();
 
-    int row = 0;
-    result.readStatus = ReadWaypoints(ws, row, prompt);
-    if (result.readStatus < 0) {
-        const Message m = rangeErrorMessage(ws, result.readStatus, row);
-        prompt.show(MessageKind::Error, m.caption, m.text);
-    }
+    PlanReading reading = readFlightPlan(ws, prompt);
+    result.readStatus = reading.status;
+    if (reading.count >= 0) ws.setWaypointCount(reading.count);
+    result.plan = std::move(reading.plan);
+    // The plan describes the flight as the worksheet shows it after the run.
+    result.plan.degMinNotation = convertedNotation;
 
     if (result.readStatus == 1) {
-        StartClock local = parseStartClock(ws.cell(colLocalT, 1));
-        if (!local.valid) {
-            prompt.show(MessageKind::Error, "Local Time Initial Value Error ...",
-                        text::format("Local Time (hh:mm) on line 1 is invalid, value entered = "
-                                     "%2d%c%2d\n\nLocal Time data conversion is NOT done.",
-                                     local.hours, local.separator, local.minutes));
-            local.hours = local.minutes = 0;
-        }
-        timeline.localTimeLabels = local.valid ? ws.cell(colLocalT, 1) : "00:00";
-        StartClock utc = parseStartClock(ws.cell(colUTC, 1));
-        if (!utc.valid) {
-            prompt.show(MessageKind::Error, "UTC Time Initial Value Error ...",
-                        text::format("UTC Time (hh:mm) on line 1 is invalid, value entered = "
-                                     "%2d%c%2d\n\nUTC Time data conversion is NOT done.",
-                                     utc.hours, utc.separator, utc.minutes));
-            utc.hours = utc.minutes = 0;
-        }
-        timeline.legTimeLabels = "00:00";
-        timeline.cumTimeLabels = "00:00";
-        timeline.cumSeconds[0] = 0;
-
-        bool cumDay = false, utcDay = false, localDay = false, legDay = false;
-        double cumDist = 0, cumTime = 0;
-
-        for (int k = 1; k <= ws.nWP - 1; ++k) {
-            const int r = k + 1;
-            const double dist = legDistanceKm(ws.wpLat[k - 1], ws.wpLon[k - 1], ws.wpLat[k], ws.wpLon[k]);
-            ws.legDist[k - 1] = dist;
-            ws.setCell(colDistKm, r, text::format("%.2f", dist));
-            ws.setCell(colDistNm, r, text::format("%.2f", dist / kmPerNm));
-
-            const double legSeconds = text::strToFloat(ws.cell(colDelayT, r)) * 60 +
-                                      dist / ws.wpSpeed[k - 1] * 1000;
-            const TimeText leg = timeText(legSeconds, legDay);
-            ws.setCell(colLegT, r, leg.text);
-            timeline.legTimeLabels += "," + leg.text;
-
-            cumDist += dist;
-            cumTime += legSeconds;
-            timeline.cumSeconds[k] = cumTime;
-            ws.setCell(colDistKm + 1, r, text::format("%.2f", cumDist));
-            ws.setCell(colDistNm + 1, r, text::format("%.2f", cumDist / kmPerNm));
-
-            const TimeText cum = timeText(cumTime, cumDay);
-            ws.setCell(colCumLegT, r, cum.text);
-            timeline.cumTimeLabels += "," + cum.text;
-
-            auto clockAt = [&](const StartClock& start, bool& daySwitch) {
-                long long hours = start.hours + cum.hours;
-                long long minutes = start.minutes + cum.minutes;
-                if (minutes > 59) {
-                    minutes -= 60;
-                    hours += 1;
-                }
-                return clockText(hours, minutes, daySwitch);
-            };
-            const std::string localText = clockAt(local, localDay);
-            ws.setCell(colLocalT, r, localText);
-            timeline.localTimeLabels += "," + localText;
-            ws.setCell(colUTC, r, clockAt(utc, utcDay));
-        }
-
-        for (int i = 0; i < ws.nWP; ++i) {
-            ws.setCell(colSpeedKt, i + 1, text::format("%.0f", ws.wpSpeed[i] / msPerKnot));
-            ws.setCell(colAltitudeKft, i + 1, text::format("%.3f", ws.wpAlt[i] / metresPerKft));
-            timeline.altKft[i] = ws.wpAlt[i] / metresPerKft;
-        }
-
+        result.legs = computeLegs(result.plan);
+        writeResults(ws, result.legs);
+        if (result.legs.stopped) std::rethrow_exception(result.legs.stopped);
         result.validated = true;
-
-        for (int c : {colDistKm, colDistKm + 1, colDistNm, colDistNm + 1}) ws.setCell(c, 1, "0");
-        ws.setCell(colCumLegT, 1, cumDay ? "0 00:00" : "00:00");
-        ws.setCell(colLegT, 1, legDay ? "0 00:00" : "00:00");
-
-        ws.setCell(colCumLegT, 0, cumDay ? "CumLegT(d hh:mm)" : "CumLegT(hh:mm)");
-        ws.setCell(colUTC, 0, utcDay ? "UTC(d hh:mm)" : "UTC(hh:mm)");
-        ws.setCell(colLocalT, 0, localDay ? "LocalT(d hh:mm)" : "LocalT(hh:mm)");
-        ws.setCell(colLegT, 0, legDay ? "LegT(d hh:mm)" : "LegT(hh:mm)");
-
-        const std::pair<int, bool> dayColumns[] = {
-            {colCumLegT, cumDay}, {colUTC, utcDay}, {colLocalT, localDay}, {colLegT, legDay}};
-        for (int r = 2; r <= ws.nWP; ++r)
-            for (const auto& [col, on] : dayColumns)
-                if (on && ws.cell(col, r).size() < 6) ws.setCell(col, r, "0 " + ws.cell(col, r));
     }
 
-    ws.calcCurrent = true;
+    result.current = true;
     if (convertedNotation) toggleNotation(ws);
     return result;
 }

@@ -87,11 +87,10 @@ float FromDegMinText(std::string_view t, char sep)
 
 void toggleNotation(Worksheet& ws)
 {
-    const int rows = ws.nWP < 0 ? 0 : (ws.nWP > worksheet::waypointRows ? worksheet::waypointRows : ws.nWP);
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 1; r <= ws.waypointCount(); ++r) {
         for (int c = worksheet::colLat; c <= worksheet::colLon; ++c) {
             const std::string& cell = ws.cell(c, r);
-            if (!ws.degMinNotation) {
+            if (!ws.degMinNotation()) {
                 ws.setCell(c, r, ToDegMinText(readDegrees(cell), '_'));
             } else if (!cell.empty()) {
                 // An empty cell stays empty: there is no number to show.
@@ -99,7 +98,7 @@ void toggleNotation(Worksheet& ws)
             }
         }
     }
-    ws.degMinNotation = !ws.degMinNotation;
+    ws.setDegMinNotation(!ws.degMinNotation());
 }
 
 std::string entryStartText(std::string_view cellText)

@@ -21,8 +21,8 @@ float FromDegMinText(std::string_view t, char sep);
 // Decimal degrees read from a cell text by the prefix rule, in single precision.
 float readDegrees(std::string_view t);
 
-// The notation toggle over rows 1..nWP, columns 1 and 2, in the direction of the check mark;
-// then the check mark is inverted.
+// The notation toggle over rows 1..waypointCount(), columns 1 and 2, in the direction of the
+// check mark; then the check mark is inverted.
 void toggleNotation(worksheet::Worksheet& ws);
 
 // The coordinate entry dialog ("+-dd mm.m"): its starting text for a cell, and the check of

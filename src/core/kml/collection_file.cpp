@@ -1,11 +1,15 @@
 #include "kml/collection_file.h"
 
-#include <fstream>
+#include <limits>
+#include <streambuf>
 
+#include "file_lock.h"
+#include "input_file.h"
 #include "kml/kml_text.h"
 #include "safe_file.h"
 #include "sink.h"
 #include "text.h"
+#include "xml_text.h"
 
 namespace korvane::kml {
 
@@ -20,6 +24,27 @@ std::string fileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+enum class LineRead { Line, TooLong, End };
+
+// One line of the old collection (LF or CR LF ends it, neither is kept), read with bounded
+// memory: a line longer than maxLineLength is not read further.
+LineRead readEntryLine(std::streambuf& in, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            if (line.empty()) return LineRead::End;
+            break;
+        }
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+        if (line.size() > maxLineLength + 1) return LineRead::TooLong;  // + 1: a CR before the LF
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line.size() > maxLineLength ? LineRead::TooLong : LineRead::Line;
+}
+
 std::string hrefOf(const std::string& line)
 {
     const size_t a = line.find("<href>");
@@ -32,6 +57,8 @@ std::string hrefOf(const std::string& line)
 
 std::string collectionPath(const std::string& appDir) { return appDir + "/ZeDazodaDeriro.kml"; }
 
+std::string collectionLockPath(const std::string& appDir) { return appDir + "/.ZeDazodaDeriro.kml.lock"; }
+
 bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
                           UserPrompt& prompt)
 {
@@ -39,23 +66,37 @@ bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileN
     const std::string href = escapeText(kmlFileName);
     std::string keptEntries;
     bool alreadyListed = false;
+    // Two instances saving with "Keep" at once would each read the old list, and the later
+    // rewrite would lose the other's link.
+    const FileLock lock(collectionLockPath(appDir));
 
     if (keepPrevious) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        RegularFileStream in(path);
+        if (!in.isOpen()) {
             prompt.show(MessageKind::Error, "Open File Error...", "Can't read previously created tracks.\n");
         } else {
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // the first line holds no entry
             std::string line;
-            std::getline(in, line);  // the first line holds no entry
-            for (size_t read = 0; read < maxKeptEntries && std::getline(in, line); ++read) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.size() > maxLineLength) break;
+            int dropped = 0;
+            for (size_t read = 0; read < maxKeptEntries; ++read) {
+                const LineRead got = readEntryLine(*in.rdbuf(), line);
+                if (got != LineRead::Line) break;  // the end, or a line too long
                 if (line.find("</kml>") != std::string::npos) break;
                 if (line.find("<NetworkLink>") != std::string::npos && line.find("</NetworkLink>") != std::string::npos) {
+                    // A broken entry would make the whole collection unreadable for Google Earth.
+                    if (!xml::isWellFormedFragment(line)) {
+                        ++dropped;
+                        continue;
+                    }
                     keptEntries += line + "\n";
                     if (text::equalsNoCase(hrefOf(line), href)) alreadyListed = true;
                 }
             }
+            if (dropped > 0)
+                prompt.show(MessageKind::Warning, "Warning -- previously created tracks ...",
+                            text::format("%d previously created track(s) in ZeDazodaDeriro.kml could not be read "
+                                         "and were dropped from the list.\n",
+                                         dropped));
         }
     }
 

@@ -28,31 +28,4 @@ bool colourFromHtml(std::string_view text, uint32_t& colour)
     return true;
 }
 
-std::string escapeText(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string escapeCdata(std::string_view text)
-{
-    std::string out;
-    size_t start = 0;
-    for (size_t p; (p = text.find("]]>", start)) != std::string_view::npos; start = p + 3) {
-        out.append(text.substr(start, p - start));
-        out += "]]]]><![CDATA[>";
-    }
-    out.append(text.substr(start));
-    return out;
-}
-
 }  // namespace korvane::kml

@@ -5,10 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "xml_text.h"
+
 namespace korvane::kml {
 
 // The Google KML 2.2 namespace (Google Earth's own, not the OGC one).
 inline constexpr const char* googleKmlNamespace = "http://earth.google.com/kml/2.2";
+// Google's extensions (gx:Track), declared on the root of documents that use them.
+inline constexpr const char* googleKmlExtNamespace = "http://www.google.com/kml/ext/2.2";
 
 // Colours are held as Windows colour values 0x00BBGGRR (red in the low byte).
 // "B2" + "%06X": the KML colour aabbggrr with alpha 0xB2. Red (255) gives "B20000FF".
@@ -18,10 +22,9 @@ std::string HtmlColorText(uint32_t colour);
 // From RRGGBB (HTML order) to a Windows colour value; false when text is not 6 hex digits.
 bool colourFromHtml(std::string_view text, uint32_t& colour);
 
-// A text that stands in element content: "&", "<" and ">" become entities; every other byte
-// is written as it is.
-std::string escapeText(std::string_view text);
-// A text inside <![CDATA[ ... ]]>: a "]]>" in it is split over two sections.
-std::string escapeCdata(std::string_view text);
+// Outside texts pass the one XML text filter (valid UTF-8, no control characters, escaped).
+using xml::escapeCdata;
+using xml::escapeHtml;
+using xml::escapeText;
 
 }  // namespace korvane::kml

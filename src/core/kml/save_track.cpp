@@ -11,15 +11,16 @@ const char* const notCurrentText =
     "Changes to the worksheet were detected. First, you need to press the\n"
     "\"Calculate...\" button to update the \"Times & distances\" values.\n";
 
-SaveOutcome saveTrack(const worksheet::Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
-                      const std::string& kmlFileName, bool keepPrevious, UserPrompt& prompt)
+SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, const TrackOptions& options,
+                      const RangeCircleSettings& circles, const std::string& kmlFileName, bool keepPrevious,
+                      UserPrompt& prompt)
 {
     if (!UpdateCollectionFile(options.appDir, kmlFileName, keepPrevious, prompt)) return SaveOutcome::CollectionFailed;
     SafeFile file;
     bool ok = file.open(kmlFileName);
     if (ok) {
         CrlfSink out(file);
-        WriteTrackDocument(out, ws, options, circles, prompt);
+        writeTrackDocument(out, plan, legs, options, circles, prompt);
         ok = file.commit();
     }
     if (!ok) {

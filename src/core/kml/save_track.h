@@ -6,7 +6,6 @@
 
 #include "kml/track_document.h"
 #include "prompt.h"
-#include "worksheet/worksheet.h"
 
 namespace korvane::kml {
 
@@ -16,8 +15,9 @@ enum class SaveOutcome {
     TrackFailed,       // the track document could not be written (message shown); the old one is whole
 };
 
-SaveOutcome saveTrack(const worksheet::Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
-                      const std::string& kmlFileName, bool keepPrevious, UserPrompt& prompt);
+SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, const TrackOptions& options,
+                      const RangeCircleSettings& circles, const std::string& kmlFileName, bool keepPrevious,
+                      UserPrompt& prompt);
 
 // The warning of the export and the profile plot while the results are not current.
 extern const char* const notCurrentCaption;

@@ -2,24 +2,33 @@
 
 #include <cmath>
 
-#include "calc/notation.h"
+#include "earth.h"
 #include "kml/kml_text.h"
 #include "text.h"
 
 namespace korvane::kml {
 
-using namespace worksheet;
+using calc::FlightPlan;
+using calc::Legs;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-// A latitude or longitude as KML needs it: decimal degrees.
-std::string coordinate(const Worksheet& ws, int col, int row)
+// The aircraft along the plan: a when and a gx:coord (metres, absolute) at every waypoint and
+// every minute between them, all whens first as the gx:Track schema has them.
+void writeAircraftTrack(ByteSink& out, const calc::FlightTimes& flight)
 {
-    const std::string& cell = ws.cell(col, row);
-    if (!ws.degMinNotation) return cell;
-    return text::format("%.3f", static_cast<double>(calc::FromDegMinText(cell, '_')));
+    const std::vector<calc::TrackSample> samples = calc::trackSamples(flight);
+    out.write("<Placemark>\n<name>Aircraft</name>\n<gx:Track>\n<altitudeMode>absolute</altitudeMode>\n");
+    std::string chunk;
+    for (const calc::TrackSample& s : samples) chunk += "<when>" + utc::isoInstantText(s.t) + "</when>\n";
+    out.write(chunk);
+    chunk.clear();
+    for (const calc::TrackSample& s : samples)
+        chunk += text::format("<gx:coord>%.6f %.6f %.1f</gx:coord>\n", s.at.lon, s.at.lat, s.at.altM);
+    out.write(chunk);
+    out.write("</gx:Track>\n</Placemark>\n");
 }
 
 bool isWholeNumber(std::string_view s)
@@ -32,12 +41,12 @@ bool isWholeNumber(std::string_view s)
 
 }  // namespace
 
-void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSettings& circles, UserPrompt& prompt)
+void writeRangeCircles(ByteSink& out, const FlightPlan& plan, const RangeCircleSettings& circles, UserPrompt& prompt)
 {
     for (int r = 0; r < 8; ++r) {
         const int g = circles.circleWP[r];
         if (g <= 0) continue;
-        if (g > ws.nWP) {
+        if (g > plan.count()) {
             prompt.show(MessageKind::Plain, "Korvane",
                         text::format("Warning - WayPoint #%d is empty: Can't draw a circle around WP# %d", g, g));
             continue;
@@ -52,12 +61,16 @@ void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSett
             continue;
         }
         const double miles = std::stod(std::string(radius));
-        const double phi1 = ws.wpLat[g - 1] * pi / 180, lambda1 = ws.wpLon[g - 1] * pi / 180;
+        const calc::Waypoint& centre = plan.waypoints[static_cast<size_t>(g - 1)];
+        const double phi1 = centre.lat * pi / 180, lambda1 = centre.lon * pi / 180;
 
         out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
         out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
-        out.write("\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n");
-        const double delta = miles * 1609.34 / 6378137;
+        // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
+        out.write("\n<geomScale>4</geomScale>\n");
+        out.write("<LineStyle><color>" + KmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("</Style>\n<LineString>\n<coordinates>\n");
+        const double delta = miles * earth::metresPerStatuteMile / earth::rangeCircleRadiusM;
         for (int j = 0; j <= 360; ++j) {
             const double theta = j * pi / 180;
             const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
@@ -72,16 +85,27 @@ void WriteRangeCircles(ByteSink& out, const Worksheet& ws, const RangeCircleSett
     }
 }
 
-void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& options,
+void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs, const TrackOptions& options,
                         const RangeCircleSettings& circles, UserPrompt& prompt)
 {
-    const int n = ws.nWP < 0 ? 0 : (ws.nWP > waypointRows ? waypointRows : ws.nWP);
-    auto lon = [&](int k) { return escapeText(coordinate(ws, colLon, k)); };
-    auto lat = [&](int k) { return escapeText(coordinate(ws, colLat, k)); };
-    auto alt = [&](int k) { return escapeText(ws.cell(colAltitude, k)); };
+    const int n = plan.count();
+    // Waypoint k, 1..n; the camera looks at waypoint 1, which a flight without waypoints lacks.
+    static const calc::Waypoint none;
+    auto waypoint = [&](int k) -> const calc::Waypoint& {
+        return k >= 1 && k <= n ? plan.waypoints[static_cast<size_t>(k - 1)] : none;
+    };
+    static const calc::RowResults noResults;
+    auto results = [&](int k) -> const calc::RowResults& {
+        return k >= 1 && static_cast<size_t>(k) <= legs.rows.size() ? legs.rows[static_cast<size_t>(k - 1)] : noResults;
+    };
+    auto lon = [&](int k) { return escapeText(waypoint(k).lonText); };
+    auto lat = [&](int k) { return escapeText(waypoint(k).latText); };
+    auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
     const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
 
-    out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace + "\">\n");
+    const calc::FlightTimes* times = options.timeTags;
+    out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace +
+              (times ? std::string("\" xmlns:gx=\"") + googleKmlExtNamespace : std::string()) + "\">\n");
     out.write("  <Folder>\n");
     out.write("    <name>Flight Legs</name>\n");
     out.write("    <visibility>1</visibility>\n");
@@ -119,13 +143,18 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
     for (int k = 1; k <= n; ++k) {
         out.write("<Placemark>\n");
         if (options.showLabels) out.write(text::format("<name>WP #%d</name>\n", k));
-        const std::string rawLon = coordinate(ws, colLon, k), rawLat = coordinate(ws, colLat, k);
-        std::string description = "Longitude = " + rawLon + "<br>Latitude = " + rawLat + "<br>Altitude = " +
-                                  ws.cell(colAltitude, k);
+        // The balloon is HTML: cell texts are escaped so that they show as typed; the <br> are ours.
+        const calc::Waypoint& w = waypoint(k);
+        std::string description = "Longitude = " + escapeHtml(w.lonText) + "<br>Latitude = " + escapeHtml(w.latText) +
+                                  "<br>Altitude = " + escapeHtml(w.altitudeText);
         if (k >= 2)
-            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + ws.cell(colLegT, k) +
-                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + ws.cell(colCumLegT, k);
+            description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + escapeHtml(results(k).legT) +
+                           text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + escapeHtml(results(k).cumLegT);
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
+        // A Feature's time primitive comes after its description and before its styleUrl.
+        if (times && static_cast<size_t>(k) <= times->waypoints.size())
+            out.write("<TimeStamp><when>" + utc::isoInstantText(times->waypoints[static_cast<size_t>(k - 1)].depart) +
+                      "</when></TimeStamp>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
         out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
@@ -134,7 +163,8 @@ void WriteTrackDocument(ByteSink& out, const Worksheet& ws, const TrackOptions& 
         out.write("</Placemark>\n");
     }
 
-    WriteRangeCircles(out, ws, circles, prompt);
+    if (times) writeAircraftTrack(out, *times);
+    writeRangeCircles(out, plan, circles, prompt);
 
     out.write("    <LookAt>\n");
     out.write("      <longitude>" + lon(1) + "</longitude>\n");

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/calculate.h"
+#include "calc/flight_plan.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "sink.h"
-#include "worksheet/worksheet.h"
 
 namespace korvane::kml {
 
@@ -26,17 +28,21 @@ struct TrackOptions {
     std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
+    // Time tags (off when null): a TimeStamp per waypoint placemark and an "Aircraft" placemark
+    // whose gx:Track moves along the plan, for Google Earth's time slider. Not owned.
+    const calc::FlightTimes* timeTags = nullptr;
 };
 
-// Writes the document (lines end in "\n"; wrap the sink in a CrlfSink for the file).
-// Latitude and longitude cells are written as they stand, unless the worksheet shows the
-// degrees-minutes notation: then as the decimal degrees the notation toggle would show.
-void WriteTrackDocument(ByteSink& out, const worksheet::Worksheet& ws, const TrackOptions& options,
-                        const RangeCircleSettings& circles, UserPrompt& prompt);
+// Writes the document of a calculated flight (lines end in "\n"; wrap the sink in a CrlfSink
+// for the file). Latitudes, longitudes and altitudes are the plan's texts (decimal degrees, as
+// the calculation read them), leg and cumulative times the texts the calculation wrote.
+void writeTrackDocument(ByteSink& out, const calc::FlightPlan& plan, const calc::Legs& legs,
+                        const TrackOptions& options, const RangeCircleSettings& circles, UserPrompt& prompt);
 
-// The range-circle placemarks: one per row with a waypoint 1..nWP and a radius. A waypoint
-// beyond nWP or a radius that is not a whole number is reported and skipped.
-void WriteRangeCircles(ByteSink& out, const worksheet::Worksheet& ws, const RangeCircleSettings& circles,
+// The range-circle placemarks: one per row with a waypoint of the plan and a radius. A
+// waypoint beyond the plan's last or a radius that is not a whole number is reported and
+// skipped.
+void writeRangeCircles(ByteSink& out, const calc::FlightPlan& plan, const RangeCircleSettings& circles,
                        UserPrompt& prompt);
 
 // The ".kml" rule of Save as KML: appended unless the file name ends in ".kml" in any case.

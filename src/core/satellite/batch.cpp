@@ -1,6 +1,7 @@
 #include "satellite/batch.h"
 
 #include <exception>
+#include <set>
 
 #include "satellite/geometry.h"
 #include "satellite/overpass_writer.h"
@@ -43,6 +44,10 @@ public:
     {
         return prompt_.askYesNo(caption, text);
     }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNoCancel(caption, text);
+    }
     std::string last;
 
 private:
@@ -51,6 +56,18 @@ private:
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress);
+// path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
+// the name returned is marked as used.
+std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
+{
+    std::string candidate = path;
+    const std::string stem = path.size() >= 4 && path.compare(path.size() - 4, 4, ".kml") == 0
+                                 ? path.substr(0, path.size() - 4)
+                                 : path;
+    for (int n = 2; used.count(candidate); ++n) candidate = stem + "_" + std::to_string(n) + ".kml";
+    used.insert(candidate);
+    return candidate;
+}
 
 }  // namespace
 
@@ -166,6 +183,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
     result.validated = true;
 
     try {
+        std::set<std::string> used;  // output paths of this run: no document replaces another
         const int total = static_cast<int>(input.files.size());
         for (int i = 0; i < total; ++i) {
             if (progress && progress->cancelled()) {
@@ -175,8 +193,9 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
             const std::string& file = input.files[static_cast<size_t>(i)];
             if (progress) progress->fileStarted(i, total, file);
             const OutputPaths paths = overpassKmlPath(input.outDir, satNameFromFovFile(file), w);
-            for (const std::string& out : {paths.kmlPath, paths.secondKmlPath}) {
-                if (out.empty()) continue;
+            for (const std::string& derived : {paths.kmlPath, paths.secondKmlPath}) {
+                if (derived.empty()) continue;
+                const std::string out = unusedOutputPath(derived, used);
                 FileOutcome outcome;
                 if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
                     result.failed = true;

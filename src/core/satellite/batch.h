@@ -57,8 +57,9 @@ struct BatchResult {
     std::vector<FileOutcome> outcomes;
 };
 
-// Validates, then runs every file in order. Messages and the question go through prompt; the
-// summary is left to the caller (summaryText).
+// Validates, then runs every file in order. An output path used earlier in the run gets "_2"
+// ("_3", ...) before ".kml", so that no document of the run replaces another. Messages and
+// the question go through prompt; the summary is left to the caller (summaryText).
 BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchProgress* progress = nullptr);
 
 // The summary of a finished run: caption and text, listing at most maxListed output paths

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "earth.h"
+
 namespace korvane::satellite {
 
 namespace {
@@ -93,7 +95,7 @@ void distanceAndBearing(float lon1, float lat1, float lon2, float lat2, float& d
 
 void deriveSwathEdges(FovSeries& series, int widthKm)
 {
-    const float half = static_cast<float>(widthKm) / 6378.0f * 0.5f;
+    const float half = static_cast<float>(widthKm) / earth::swathRadiusKm * 0.5f;
     auto& lat = series.lat;
     auto& lon = series.lon;
     for (int i = 1; i < series.count; ++i) {

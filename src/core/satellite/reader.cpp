@@ -1,12 +1,14 @@
 #include "satellite/reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "input_file.h"
 #include "text.h"
 
 namespace korvane::satellite {
@@ -24,6 +26,18 @@ struct Record {
     float values[8];
 };
 
+// YYYYMMDDTHHMMSS.sssZ with digits where digits stand: the stamp goes into the document as it
+// is, so nothing else may pass.
+bool isStamp(std::string_view s)
+{
+    static constexpr char form[] = "99999999T999999.999Z";
+    if (s.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (form[i] == '9' ? (s[i] < '0' || s[i] > '9') : s[i] != form[i]) return false;
+    }
+    return true;
+}
+
 enum class LineKind { Blank, Record, Broken };
 
 LineKind parseRecordLine(std::string_view line, int values, Record& rec)
@@ -37,14 +51,13 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
     };
     rec.stamp = token();
     if (rec.stamp.empty()) return LineKind::Blank;
-    const size_t t = rec.stamp.find('T');
-    const size_t dot = t == std::string_view::npos ? t : rec.stamp.find('.', t);
-    if (t != 8 || dot == std::string_view::npos || dot - t - 1 < 6) return LineKind::Broken;
+    if (!isStamp(rec.stamp)) return LineKind::Broken;
     for (int v = 0; v < values; ++v) {
         const std::string_view tok = token();
         const std::optional<double> d = text::parseFloat(tok);
         if (tok.empty() || !d) return LineKind::Broken;
         rec.values[v] = static_cast<float>(*d);
+        if (!std::isfinite(rec.values[v])) return LineKind::Broken;  // 1e39 is no position
     }
     if (!token().empty()) return LineKind::Broken;  // more values than the layout has
     return LineKind::Record;
@@ -55,7 +68,7 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
 bool forEachRecord(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats,
                    const std::function<void(const Record&)>& onRecord)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fopenRegularFile(path), &std::fclose);
     if (!file) return false;
     const int values = valueCount(layout);
     std::vector<char> buffer(1 << 20);

@@ -6,17 +6,20 @@ namespace korvane::worksheet {
 
 namespace {
 
+// Every tab (and a line feed inside a line that ends at a CR) ends one field, so an empty
+// field is a field too: it empties its cell, as pasting an empty spreadsheet cell does, and
+// a copied rectangle comes back exactly, empty cells included.
 void writeFields(Worksheet& ws, int left, int row, std::string_view line)
 {
     int col = left;
     size_t i = 0;
-    while (i < line.size() && col <= colComments) {
-        while (i < line.size() && (line[i] == '\t' || line[i] == '\n')) ++i;
-        if (i >= line.size()) break;
+    for (;;) {
+        if (col > colComments) break;
         size_t j = i;
         while (j < line.size() && line[j] != '\t' && line[j] != '\n') ++j;
         ws.setCell(col++, row, std::string(line.substr(i, j - i)));
-        i = j;
+        if (j >= line.size()) break;
+        i = j + 1;
     }
 }
 
@@ -70,8 +73,6 @@ bool pasteText(Worksheet& ws, int left, int top, std::string_view text)
         if (row > waypointRows) break;
         writeFields(ws, left, row++, line);
     }
-    ws.calcCurrent = false;
-    ws.worksheetSaved = false;
     return true;
 }
 

@@ -9,6 +9,10 @@
 
 namespace korvane::worksheet {
 
+// The largest clipboard text that Paste takes, in bytes. The worksheet holds 1600 cells; a
+// larger text is no block of cells but a mistake, and taking it would stall the window.
+constexpr size_t pasteLimitBytes = size_t(1) << 20;
+
 // Columns left..right and rows top..bottom, inclusive (worksheet addresses).
 struct CellRect {
     int left, top, right, bottom;
@@ -20,12 +24,15 @@ std::string copyText(const Worksheet& ws, const CellRect& r);
 void clearCells(Worksheet& ws, const CellRect& r);
 
 // Writes text into the worksheet from (left, top): one line per row, downward; one field per
-// column, rightward. A run of tabs separates fields (so an empty field disappears); rows past
-// 100 and columns past 16 are dropped; cells that receive no field keep their texts.
-// Lines end at CR LF or a lone CR; in a text without any CR they end at LF (text from a Linux
-// spreadsheet). A last line without a line end is taken too. Within a line that ends at a CR,
-// a line feed separates fields like a tab.
-// Returns false, and changes nothing, when text is empty. Otherwise both flags become false.
+// column, rightward. Every tab separates one field, so an empty field empties its cell (as an
+// empty spreadsheet cell does) and copyText of a rectangle pastes back exactly; an empty line
+// is one empty field. Rows past 100 and columns past 16 are dropped; cells right of a line's
+// last field keep their texts. Lines end at CR LF or a lone CR; in a text without any CR they
+// end at LF (text from a Linux spreadsheet). A last line without a line end is taken too.
+// Within a line that ends at a CR, a line feed separates fields like a tab. Control
+// characters that reach a cell become blanks.
+// Returns false, and changes nothing, when text is empty. Otherwise true: the results and the
+// saved file no longer match the cells (the caller clears both ChangeFlags).
 bool pasteText(Worksheet& ws, int left, int top, std::string_view text);
 
 }  // namespace korvane::worksheet

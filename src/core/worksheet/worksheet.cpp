@@ -28,13 +28,6 @@ const char* defaultHeaderText(int col)
     return col >= 0 && col < columnCount ? headers[col] : "";
 }
 
-int columnWidth(int col)
-{
-    if (col == colWP) return 32;
-    if (col == colComments) return 128;
-    return 64;
-}
-
 Worksheet::Worksheet()
 {
     for (int c = 0; c < columnCount; ++c) cells_[0][c] = headers[c];
@@ -52,7 +45,19 @@ const std::string& Worksheet::cell(int col, int row) const
 void Worksheet::setCell(int col, int row, std::string text)
 {
     checkAddress(col, row);
+    blankControls(text);
     cells_[row][col] = std::move(text);
+}
+
+void blankControls(std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7f) text[i] = ' ';
+}
+
+void Worksheet::setWaypointCount(int count)
+{
+    waypointCount_ = count < 0 ? 0 : (count > waypointRows ? waypointRows : count);
 }
 
 void ClearWorksheet(Worksheet& ws, bool allCells)
@@ -63,8 +68,7 @@ void ClearWorksheet(Worksheet& ws, bool allCells)
         for (int r = 1; r <= waypointRows; ++r)
             for (int c = 1; c < columnCount; ++c) ws.setCell(c, r, std::string());
     } else {
-        const int rows = ws.nWP < 0 ? 0 : (ws.nWP > waypointRows ? waypointRows : ws.nWP);
-        for (int r = 1; r <= rows; ++r)
+        for (int r = 1; r <= ws.waypointCount(); ++r)
             for (int c = colDistKm; c <= colAltitudeKft; ++c) ws.setCell(c, r, std::string());
     }
     ws.setCell(colLocalT, 1, localStart);

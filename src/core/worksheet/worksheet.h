@@ -1,10 +1,13 @@
 #pragma once
-// The worksheet: a header row and 100 waypoint rows of 17 text columns, and the numeric state
-// kept beside it. Cells hold UTF-8 texts exactly as typed or as Calculate wrote them; numbers
-// exist only while a command runs.
+// The worksheet: a header row and 100 waypoint rows of 17 text columns. Cells hold UTF-8 texts
+// exactly as typed or as Calculate wrote them; numbers exist only while a command runs (see
+// calc/flight_plan.h for the flight read from the cells).
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "utc.h"
 
 namespace korvane::worksheet {
 
@@ -34,35 +37,53 @@ constexpr int colComments = 16;
 // Texts the worksheet starts with.
 extern const char* const startClockText;  // "Enter_initial_value_here"
 const char* defaultHeaderText(int col);     // row 0 at start-up
-int columnWidth(int col);                   // pixels: 32, 64 ... 64, 128
 
 class Worksheet {
 public:
     Worksheet();
 
     // col 0..16, row 0..100; anything else is a programming error (std::out_of_range).
+    // A cell never holds a control character: setCell turns each one into a blank (see
+    // blankControls), so no cell text can break a line of the worksheet file or a row of the
+    // clipboard text.
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string text);
 
-    // Waypoint state; entry i belongs to worksheet row i+1.
-    int nWP = 0;
-    std::array<double, 100> wpLat{};   // decimal degrees
-    std::array<double, 100> wpLon{};   // decimal degrees
-    std::array<double, 100> wpSpeed{}; // m/s, of the leg that starts at the waypoint
-    std::array<double, 100> wpAlt{};   // metres
-    std::array<double, 99> legDist{};  // km, leg i+1: waypoint i+1 to waypoint i+2
+    // Rows 1..waypointCount() hold the waypoints as last counted: by Calculate (the rows
+    // before the first empty latitude) or by Open Worksheet (its lines of more than 4
+    // characters). The notation toggle and the clearing before a calculation work on them.
+    // 0..100; a value outside is clamped.
+    int waypointCount() const { return waypointCount_; }
+    void setWaypointCount(int count);
 
-    bool calcCurrent = false;    // the results match the cells
-    bool worksheetSaved = true;  // no edits since the last save
-    // The check mark of the notation toggle: latitudes and longitudes of rows 1..nWP are in
-    // degrees-minutes notation ("+37_30.0") when set.
-    bool degMinNotation = false;
+    // The check mark of the notation toggle: the latitudes and longitudes of rows
+    // 1..waypointCount() are in degrees-minutes notation ("+37_30.0") when set.
+    bool degMinNotation() const { return degMinNotation_; }
+    void setDegMinNotation(bool on) { degMinNotation_ = on; }
+
+    // The UTC date of the flight, none until the user sets one; saved in the file's header line.
+    std::optional<utc::Date> flightDate;
 
 private:
     std::array<std::array<std::string, columnCount>, rowCount> cells_;
+    int waypointCount_ = 0;
+    bool degMinNotation_ = false;
 };
 
-// Clears results before a calculation (allCells false: columns 10 to 15 of rows 1..nWP) or
+// Turns every control character (the bytes below a blank, tab, CR and LF among them, and DEL)
+// into a blank, in place, from byte `from` on. Bytes of multi-byte UTF-8 characters are left
+// alone.
+void blankControls(std::string& text, size_t from = 0);
+
+// Whether the results and the saved file still match the cells. Kept beside the worksheet by
+// whoever owns it (the window's document, the command-line tool).
+struct ChangeFlags {
+    bool calcCurrent = false;    // the last Calculate passed and no cell changed since
+    bool worksheetSaved = true;  // no edits since the last save
+};
+
+// Clears results before a calculation (allCells false: columns 10 to 15 of rows
+// 1..waypointCount()) or
 // every cell of columns 1 to 16 before a file is opened (allCells true). The two start clocks
 // in row 1 (UTC and LocalT) always keep their texts.
 void ClearWorksheet(Worksheet& ws, bool allCells);

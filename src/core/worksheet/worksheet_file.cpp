@@ -1,11 +1,10 @@
 #include "worksheet/worksheet_file.h"
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <istream>
 #include <vector>
 
+#include "input_file.h"
 #include "safe_file.h"
 #include "text.h"
 
@@ -60,7 +59,6 @@ constexpr size_t maxLineBytes = 16u << 20;
 
 void readRow(Worksheet& ws, int row, std::string_view line)
 {
-    if (line.size() > 4) ++ws.nWP;
     const std::vector<std::string_view> fields = splitFields(line);
     const size_t direct = fields.size() < 15 ? fields.size() : 15;
     for (size_t f = 0; f < direct; ++f) ws.setCell(static_cast<int>(f) + 1, row, std::string(fields[f]));
@@ -75,27 +73,60 @@ void readRow(Worksheet& ws, int row, std::string_view line)
     }
 }
 
+// The last column (1..16) of row r that holds text; 0 for a row without any. A start clock that
+// still holds the text the worksheet starts with counts as empty: it is no entry of the user's,
+// and a file without it keeps the start clocks that stand in the worksheet when it is opened.
+int lastFilledColumn(const Worksheet& ws, int r)
+{
+    for (int c = colComments; c >= colLat; --c) {
+        const std::string& text = ws.cell(c, r);
+        if (text.empty()) continue;
+        if (r == 1 && (c == colUTC || c == colLocalT) && text == startClockText) continue;
+        return c;
+    }
+    return 0;
+}
+
+// A cell's text as one field of its line: a control character would end the line or the
+// field, so each one is written as a blank (cells hold none; this keeps the file sound
+// whatever a cell holds).
+void appendCellText(std::string& out, const std::string& text)
+{
+    const size_t start = out.size();
+    out += text;
+    blankControls(out, start);
+}
+
 }  // namespace
 
 std::string worksheetFileText(const Worksheet& ws)
 {
     std::string out;
     for (int c = 1; c <= 16; ++c) {
-        out += ws.cell(c, 0);
-        out += c < 16 ? ", " : lineEnd;
+        appendCellText(out, ws.cell(c, 0));
+        if (c < 16) out += ", ";
     }
-    for (int r = 1; r <= waypointRows; ++r) {
-        if (ws.cell(colLat, r).empty()) {
-            out += lineEnd;
-            break;
-        }
-        for (int c = 1;; ++c) {
-            out += ws.cell(c, r);
-            if (c == 16 || ws.cell(c + 1, r).empty()) break;
-            out += ", ";
+    if (ws.flightDate) out += ", " + flightDateField(*ws.flightDate);
+    out += lineEnd;
+    int lastRow = 0;
+    for (int r = 1; r <= waypointRows; ++r)
+        if (lastFilledColumn(ws, r) > 0) lastRow = r;
+    for (int r = 1; r <= lastRow; ++r) {
+        const int last = lastFilledColumn(ws, r);
+        for (int c = 1; c <= last; ++c) {
+            const std::string& text = ws.cell(c, r);
+            // An empty cell is one blank, which the reader turns back into an empty cell, so
+            // every later field keeps its column.
+            if (text.empty())
+                out += ' ';
+            else
+                appendCellText(out, text);
+            if (c < last) out += ", ";
         }
         out += lineEnd;
     }
+    // The empty line after the last row that holds text, as files have always ended.
+    if (lastRow < waypointRows) out += lineEnd;
     return out;
 }
 
@@ -106,28 +137,47 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws)
 
 void readWorksheet(Worksheet& ws, std::istream& in)
 {
-    ws.nWP = 0;
+    ws.setWaypointCount(0);
     ClearWorksheet(ws, true);
     std::string line;
-    if (!readLine(in, line, maxLineBytes)) return;  // the header line, whatever it holds
+    ws.flightDate.reset();
+    if (!readLine(in, line, maxLineBytes)) return;  // the header line: only the flight date counts
+    ws.flightDate = flightDateFromHeader(line);
+    int count = 0;
     for (int r = 1; r <= waypointRows; ++r) {
         // A line ends at LF; a last line without one is read too.
         if (!readLine(in, line, maxLineBytes)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 4) ++count;
         readRow(ws, r, line);
     }
+    ws.setWaypointCount(count);
 }
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;  // would open, then read nothing
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // Only a regular file: a folder reads nothing, a FIFO or /dev/zero would never end.
+    RegularFileStream in(path);
+    if (!in.isOpen()) return false;
     readWorksheet(ws, in);
     return true;
 }
 
 std::string withTxtExtension(const std::string& path) { return text::withExtension(path, ".txt"); }
+
+namespace {
+constexpr std::string_view flightDateKey = "FlightDate=";
+}
+
+std::string flightDateField(const utc::Date& date) { return std::string(flightDateKey) + utc::isoDateText(date); }
+
+std::optional<utc::Date> flightDateFromHeader(std::string_view headerLine)
+{
+    std::optional<utc::Date> date;
+    for (std::string_view field : splitFields(headerLine))
+        if (field.substr(0, flightDateKey.size()) == flightDateKey)
+            date = utc::parseIsoDate(field.substr(flightDateKey.size()));
+    return date;
+}
 
 }  // namespace korvane::worksheet

@@ -4,9 +4,11 @@
 
 #include "core/scratch_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/test_support.h"
@@ -110,28 +112,134 @@ TEST_F(CollectionTest, NamesThatWouldBreakTheXmlAreEscaped)
     EXPECT_EQ(collection(), text);
 }
 
+TEST_F(CollectionTest, PathsOfAnyBytesGiveAWellFormedCollection)
+{
+    const char* const names[] = {"ctl\x01.kml", "J\xf6rg.kml", "\xff.kml", "a]]>b.kml", "del\x7f.kml"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(UpdateCollectionFile(app(), track(name), true, prompt));
+        const auto parsed = testing::parseKml(collection());
+        ASSERT_TRUE(parsed) << parsed.errors;
+    }
+    // Every one was carried over into the next files.
+    const std::string before = collection();
+    EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1 + 5);
+    // A name saved again is recognised as listed.
+    ASSERT_TRUE(UpdateCollectionFile(app(), track("J\xf6rg.kml"), true, prompt));
+    EXPECT_EQ(collection(), before);
+}
+
+TEST_F(CollectionTest, BrokenEntriesAreDroppedWithAWarning)
+{
+    const std::string broken[] = {
+        "<NetworkLink><name>R&D.kml</name><Url><href>/t/R&D.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>\xff.kml</name><Url><href>/t/\xff.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>c\x01.kml</name><Url><href>/t/c.kml</href></Url></NetworkLink>\r\n",
+        "<NetworkLink><name>x</name><Url><href>/t/x.kml</Url></href></NetworkLink>\r\n",
+    };
+    std::string old = line1 + entry(track("good1.kml"));
+    for (const std::string& b : broken) old += b;
+    old += entry(track("good2.kml")) + "</Folder></kml>";
+    writeCollection(old);
+    ASSERT_TRUE(UpdateCollectionFile(app(), track("new.kml"), true, prompt));
+    EXPECT_EQ(collection(), line1 + entry(track("new.kml")) + entry(track("good1.kml")) + entry(track("good2.kml")) +
+                                "</Folder></kml>");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(prompt.messages[0].text,
+              "4 previously created track(s) in ZeDazodaDeriro.kml could not be read and were dropped from the list.\n");
+    EXPECT_TRUE(testing::parseKml(collection()));
+}
+
+TEST_F(CollectionTest, TwoInstancesSavingAtOnceLoseNoLink)
+{
+    constexpr int perProcess = 60;
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = ::fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            RecordingPrompt quiet;
+            for (int i = 0; i < perProcess; ++i)
+                if (!UpdateCollectionFile(app(), track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
+                                          true, quiet))
+                    ::_exit(5);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = collection();
+    ASSERT_TRUE(testing::parseKml(text));
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < perProcess; ++i) {
+            const std::string href = "<href>" + track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str());
+            EXPECT_NE(text.find(href + "</href>"), std::string::npos) << "lost " << href;
+        }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 * perProcess);
+}
+
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(CollectionTest, AHugeOneLineCollectionIsReadInBoundedMemory)
+{
+    // Line 1, then a line of 1 GiB (a sparse file: no disk used) and a good entry after it.
+    // The save completes, carries nothing over, and the reader's memory does not grow with the
+    // line (measured in a child, whose peak starts near the parent's).
+    {
+        std::ofstream out(collectionPath(app()), std::ios::binary);
+        out << line1;
+    }
+    ASSERT_EQ(::truncate(collectionPath(app()).c_str(), static_cast<off_t>(line1.size()) + (1ll << 30)), 0);
+    std::ofstream(collectionPath(app()), std::ios::binary | std::ios::app) << "\r\n" << entry(track("late.kml"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const long before = peakKb();
+        RecordingPrompt quiet;
+        const bool written = UpdateCollectionFile(app(), track("now.kml"), true, quiet);
+        ::_exit(!written ? 5 : peakKb() - before > 64 * 1024 ? 6 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "5: not written, 6: memory grew by more than 64 MiB";
+    EXPECT_EQ(collection(), line1 + entry(track("now.kml")) + "</Folder></kml>");
+}
+
 TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
 {
     const std::string missing = (dir / "no-such-folder").string();
     EXPECT_FALSE(UpdateCollectionFile(missing, track("a.kml"), false, prompt));
     EXPECT_EQ(prompt.messages.back().text, "Can't create KML file = ZeDazodaDeriro.kml\n");
 
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = missing;
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
     EXPECT_FALSE(fs::exists(track("a.kml")));
 }
 
 TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
 {
-    worksheet::Worksheet ws;
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
     TrackOptions options;
     options.appDir = app();
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
               SaveOutcome::TrackFailed);
     EXPECT_EQ(prompt.messages.back().text, "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
-    EXPECT_EQ(saveTrack(ws, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 

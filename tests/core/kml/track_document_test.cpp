@@ -8,11 +8,11 @@
 #include "core/test_support.h"
 #include "kml/kml_text.h"
 #include "kml_check.h"
+#include "utc.h"
 
 namespace korvane::kml {
 namespace {
 
-using namespace worksheet;
 using korvane::testing::RecordingPrompt;
 
 std::string golden(const char* name)
@@ -28,29 +28,38 @@ struct Row {
     double latValue, lonValue;
 };
 
-Worksheet calculatedSheet(const std::vector<Row>& rows)
+// A calculated flight: the plan's waypoints and the time texts of its result rows.
+struct Flight {
+    calc::FlightPlan plan;
+    calc::Legs legs;
+};
+
+Flight calculatedFlight(const std::vector<Row>& rows)
 {
-    Worksheet ws;
+    Flight f;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        ws.setCell(colLat, r, rows[i].lat);
-        ws.setCell(colLon, r, rows[i].lon);
-        ws.setCell(colAltitude, r, rows[i].alt);
-        ws.setCell(colLegT, r, rows[i].legT);
-        ws.setCell(colCumLegT, r, rows[i].cumT);
-        ws.wpLat[i] = rows[i].latValue;
-        ws.wpLon[i] = rows[i].lonValue;
+        calc::Waypoint w;
+        w.number = static_cast<int>(i) + 1;
+        w.latText = rows[i].lat;
+        w.lonText = rows[i].lon;
+        w.altitudeText = rows[i].alt;
+        w.lat = rows[i].latValue;
+        w.lon = rows[i].lonValue;
+        f.plan.waypoints.push_back(w);
+        calc::RowResults r;
+        r.legT = rows[i].legT;
+        r.cumLegT = rows[i].cumT;
+        f.legs.rows.push_back(r);
     }
-    ws.nWP = static_cast<int>(rows.size());
-    return ws;
+    return f;
 }
 
-std::string document(const Worksheet& ws, const TrackOptions& options, const RangeCircleSettings& circles,
+std::string document(const Flight& f, const TrackOptions& options, const RangeCircleSettings& circles,
                      RecordingPrompt& prompt)
 {
     StringSink text;
     CrlfSink out(text);
-    WriteTrackDocument(out, ws, options, circles, prompt);
+    writeTrackDocument(out, f.plan, f.legs, options, circles, prompt);
     return text.data;
 }
 
@@ -92,9 +101,9 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     RecordingPrompt prompt;
     const RangeCircleSettings none;
 
-    EXPECT_EQ(document(calculatedSheet({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
+    EXPECT_EQ(document(calculatedFlight({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
               golden("one_waypoint.kml"));
-    EXPECT_EQ(document(Worksheet(), appOptions(), none, prompt), golden("no_waypoint.kml"));
+    EXPECT_EQ(document(Flight(), appOptions(), none, prompt), golden("no_waypoint.kml"));
 
     TrackOptions options = appOptions();
     options.trackColor = 0x00FF00;
@@ -109,7 +118,16 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     circles.radius[2] = "50";
     circles.circleWP[3] = 3;      // no radius: skipped without a word
     circles.radius[3] = "     ";
-    EXPECT_EQ(document(calculatedSheet(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
+    EXPECT_EQ(document(calculatedFlight(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
+
+    RangeCircleSettings last;
+    last.circleWP[0] = 3;
+    last.radius[0] = "30";
+    EXPECT_EQ(document(calculatedFlight({{"10", "20", "0", "00:00", "00:00", 10, 20},
+                                        {"10.5", "22", "1500", "00:38", "00:38", 10.5, 22},
+                                        {"12", "21", "3000", "00:17", "00:55", 12, 21}}),
+                       appOptions(), last, prompt),
+              golden("three_waypoints.kml"));
     EXPECT_TRUE(prompt.messages.empty());
 }
 
@@ -119,17 +137,22 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
     RangeCircleSettings circles;
     circles.circleWP[0] = 1;
     circles.radius[0] = "10";
-    for (const std::string& doc : {document(calculatedSheet(fiveRows), appOptions(), circles, prompt),
-                                   document(Worksheet(), appOptions(), circles, prompt)}) {
+    for (const std::string& doc : {document(calculatedFlight(fiveRows), appOptions(), circles, prompt),
+                                   document(Flight(), appOptions(), circles, prompt)}) {
         const auto parsed = testing::parseKml(doc);
         ASSERT_TRUE(parsed) << parsed.errors;
         ASSERT_TRUE(testing::topFolder(parsed));
     }
-    const auto parsed = testing::parseKml(document(calculatedSheet(fiveRows), appOptions(), circles, prompt));
+    const auto parsed = testing::parseKml(document(calculatedFlight(fiveRows), appOptions(), circles, prompt));
     const kmldom::FolderPtr folder = testing::topFolder(parsed);
     ASSERT_EQ(folder->get_feature_array_size(), size_t(1 + 5 + 1));  // track, waypoints, circle
     EXPECT_EQ(folder->get_feature_array_at(0)->get_name(), "Flight Tracks");
     EXPECT_EQ(folder->get_feature_array_at(6)->get_name(), "RangeCircle_WP1");
+    // KML 2.2 readers see the circle's colour and width in its LineStyle.
+    const auto circleStyle = kmldom::AsStyle(folder->get_feature_array_at(6)->get_styleselector());
+    ASSERT_TRUE(circleStyle && circleStyle->has_linestyle());
+    EXPECT_EQ(circleStyle->get_linestyle()->get_color().get_color_abgr(), 0xB20000FFu);
+    EXPECT_EQ(circleStyle->get_linestyle()->get_width(), 4);
     const auto track = kmldom::AsLineString(kmldom::AsPlacemark(folder->get_feature_array_at(0))->get_geometry());
     ASSERT_TRUE(track);
     EXPECT_EQ(track->get_coordinates()->get_coordinates_array_size(), size_t(5));
@@ -139,27 +162,32 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
 TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
 {
     RecordingPrompt prompt;
-    Worksheet ws = calculatedSheet({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
+    Flight ws = calculatedFlight({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
                                     {"38", "-75", "0", "]]>", "00:25", 38, -75}});
     TrackOptions options = appOptions();
     options.appDir = "/home/R&D/korvane";
     const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("-76.5,37.5,1&lt;2\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<href>/home/R&amp;D/korvane/img/1.gif</href>"), std::string::npos);
-    EXPECT_NE(doc.find("Altitude = 1<2]]></description>"), std::string::npos);  // inside CDATA: as typed
+    // The balloon is HTML: there the cell shows as typed, as text.
+    EXPECT_NE(doc.find("Altitude = 1&lt;2]]></description>"), std::string::npos);
     EXPECT_EQ(doc.find("= ]]><br>"), std::string::npos);
     const auto parsed = testing::parseKml(doc);
     ASSERT_TRUE(parsed) << parsed.errors;
     const auto second = kmldom::AsPlacemark(testing::topFolder(parsed)->get_feature_array_at(2));
-    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]><br>"), std::string::npos);
+    EXPECT_NE(second->get_description().find("point 1 to 2 = ]]&gt;<br>"), std::string::npos);
 }
 
 TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
 {
     RecordingPrompt prompt;
-    Worksheet ws = calculatedSheet({{"+37_30.0", "-76_30.0", "0", "00:00", "00:00", 37.5, -76.5}});
-    ws.degMinNotation = true;
-    const std::string doc = document(ws, appOptions(), RangeCircleSettings(), prompt);
+    worksheet::Worksheet ws = testing::sheetWithRows({{"+37_30.0", "-76_30.0", "100"}});
+    ws.setWaypointCount(1);
+    const calc::CalcResult calculated = calc::Calculate(ws, prompt);
+    ASSERT_TRUE(calculated.validated);
+    EXPECT_EQ(ws.cell(worksheet::colLat, 1), "+37_30.0");  // the cells are back in degrees-minutes
+    const std::string doc =
+        document({calculated.plan, calculated.legs}, appOptions(), RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("<coordinates>\r\n-76.500,37.500,0\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<longitude>-76.500</longitude>"), std::string::npos);
     EXPECT_NE(doc.find("Longitude = -76.500<br>Latitude = 37.500"), std::string::npos);
@@ -167,13 +195,13 @@ TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
 
 std::vector<std::string> circlePoints(double lat, double lon, const std::string& miles)
 {
-    Worksheet ws = calculatedSheet({{"x", "y", "0", "", "", lat, lon}});
+    Flight ws = calculatedFlight({{"x", "y", "0", "", "", lat, lon}});
     RangeCircleSettings circles;
     circles.circleWP[0] = 1;
     circles.radius[0] = miles;
     RecordingPrompt prompt;
     StringSink out;
-    WriteRangeCircles(out, ws, circles, prompt);
+    writeRangeCircles(out, ws.plan, circles, prompt);
     std::vector<std::string> points;
     std::istringstream in(out.data);
     std::string line;
@@ -208,19 +236,20 @@ TEST(RangeCircles, WorkedExampleAndTheAntimeridian)
 
 TEST(RangeCircles, RowsThatCannotBeDrawnAreSkipped)
 {
-    Worksheet ws = calculatedSheet(fiveRows);
+    Flight ws = calculatedFlight(fiveRows);
     RangeCircleSettings circles;
-    circles.circleWP = {9, 2, 3, -1, 0, 1, -1, -1};
-    circles.radius = {"10", "1 2", "", "10", "10", "5", "", ""};
+    circles.circleWP = {9, 2, 3, -1, 0, 1, 6, -1};
+    circles.radius = {"10", "1 2", "", "10", "10", "5", "10", ""};
     RecordingPrompt prompt;
     StringSink out;
-    WriteRangeCircles(out, ws, circles, prompt);
-    ASSERT_EQ(prompt.messages.size(), 2u);
+    writeRangeCircles(out, ws.plan, circles, prompt);
+    ASSERT_EQ(prompt.messages.size(), 3u);
     EXPECT_EQ(prompt.messages[0].text, "Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9");
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Plain);
     EXPECT_EQ(prompt.messages[0].caption, "Korvane");
     EXPECT_NE(prompt.messages[1].text.find("row 2"), std::string::npos);
     EXPECT_NE(prompt.messages[1].text.find("\"1 2\""), std::string::npos);
+    EXPECT_EQ(prompt.messages[2].text, "Warning - WayPoint #6 is empty: Can't draw a circle around WP# 6");
     // Only row 5 (waypoint 1, 5 miles) is drawn; its colour is the row's default, cyan.
     EXPECT_EQ(out.data.find("RangeCircle_WP1"), out.data.rfind("RangeCircle_WP"));
     EXPECT_NE(out.data.find("<geomColor>B2FFFF00</geomColor>"), std::string::npos);
@@ -232,6 +261,83 @@ TEST(TrackDocument, KmlExtensionRule)
     EXPECT_EQ(withKmlExtension("/t/Track.KML"), "/t/Track.KML");
     EXPECT_EQ(withKmlExtension("/t/track.txt"), "/t/track.txt.kml");
     EXPECT_EQ(withKmlExtension("/t.d/track"), "/t.d/track.kml");
+}
+
+}  // namespace
+}  // namespace korvane::kml
+
+namespace korvane::kml {
+namespace {
+
+// A flight of three waypoints from 14:00 UTC with a 10-minute hold at the second.
+struct TimedTrack {
+    calc::CalcResult calculated;
+    calc::FlightTimes times;
+};
+
+TimedTrack timedTrack()
+{
+    worksheet::Worksheet ws = testing::sheetWithRows(
+        {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"}, {"1", "1", "100", "0", "3000"}});
+    ws.setCell(worksheet::colUTC, 1, "14:00");
+    ws.flightDate = utc::parseIsoDate("2012-08-15");
+    RecordingPrompt prompt;
+    TimedTrack t;
+    t.calculated = calc::Calculate(ws, prompt);
+    t.times = *calc::timedFlight(ws, t.calculated).flight;
+    return t;
+}
+
+TEST(TrackTimeTags, TimeStampsPerWaypointAndAnAircraftTrackThatLibkmlReads)
+{
+    const TimedTrack t = timedTrack();
+    TrackOptions options = appOptions();
+    RecordingPrompt prompt;
+    StringSink plain;
+    writeTrackDocument(plain, t.calculated.plan, t.calculated.legs, options, RangeCircleSettings(), prompt);
+    options.timeTags = &t.times;
+    StringSink tagged;
+    writeTrackDocument(tagged, t.calculated.plan, t.calculated.legs, options, RangeCircleSettings(), prompt);
+    const std::string& doc = tagged.data;
+    EXPECT_EQ(plain.data.find("gx:"), std::string::npos);
+    EXPECT_EQ(doc.substr(0, doc.find('\n')),
+              "  <kml xmlns=\"http://earth.google.com/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">");
+
+    const auto parsed = testing::parseKml(doc);
+    ASSERT_TRUE(parsed) << parsed.errors;
+    const kmldom::FolderPtr folder = testing::topFolder(parsed);
+    ASSERT_TRUE(folder);
+    // The track line, three waypoints, the aircraft.
+    ASSERT_EQ(folder->get_feature_array_size(), 5u);
+    const char* whens[] = {"2012-08-15T14:00:00Z", "2012-08-15T14:47:03Z", "2012-08-15T15:05:34Z"};
+    for (size_t k = 0; k < 3; ++k) {
+        const kmldom::PlacemarkPtr p = kmldom::AsPlacemark(folder->get_feature_array_at(k + 1));
+        ASSERT_TRUE(p && p->has_timeprimitive());
+        const kmldom::TimeStampPtr stamp = kmldom::AsTimeStamp(p->get_timeprimitive());
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->get_when(), whens[k]);
+    }
+    // 222.25 km in 37 min 2.5 s, 10 min held, 111.11 km (at 1 N) in 18 min 31.1 s.
+    const kmldom::PlacemarkPtr aircraft = kmldom::AsPlacemark(folder->get_feature_array_at(4));
+    ASSERT_TRUE(aircraft);
+    EXPECT_EQ(aircraft->get_name(), "Aircraft");
+    const kmldom::GxTrackPtr track = kmldom::AsGxTrack(aircraft->get_geometry());
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->get_altitudemode(), kmldom::ALTITUDEMODE_ABSOLUTE);
+    ASSERT_EQ(track->get_when_array_size(), calc::trackSamples(t.times).size());
+    ASSERT_EQ(track->get_gx_coord_array_size(), track->get_when_array_size());
+    EXPECT_EQ(track->get_when_array_at(0), whens[0]);
+    EXPECT_EQ(track->get_when_array_at(track->get_when_array_size() - 1), whens[2]);
+    EXPECT_EQ(track->get_when_array_at(1), "2012-08-15T14:01:00Z");
+    const kmlbase::Vec3 first = track->get_gx_coord_array_at(0);
+    EXPECT_DOUBLE_EQ(first.get_latitude(), -1);
+    EXPECT_DOUBLE_EQ(first.get_altitude(), 1000);
+
+    // The time primitive stands where the schema has it: after the description, before styleUrl.
+    const size_t stampAt = doc.find("<TimeStamp>");
+    EXPECT_LT(doc.rfind("</description>", stampAt), stampAt);
+    EXPECT_GT(doc.find("<styleUrl>#id0</styleUrl>", stampAt), stampAt);
+    EXPECT_LT(doc.find("<styleUrl>#id0</styleUrl>", stampAt), doc.find("</Placemark>", stampAt));
 }
 
 }  // namespace

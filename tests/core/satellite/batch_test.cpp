@@ -93,7 +93,7 @@ TEST_F(OverpassBatch, FixturesBecomeDocumentsThatParse)
     for (const auto& o : r.outcomes) outputs.push_back(fs::path(o.outputPath).filename().string());
     EXPECT_EQ(outputs, (std::vector<std::string>{
                            "VESK_20120815_0000_20120815_2400.kml", "LUMO-UBE_20120815_0000_20120815_2400.kml",
-                           "FENWA_20120815_0000_20120815_2400.kml", "VESK_20120815_0000_20120815_2400.kml",
+                           "FENWA_20120815_0000_20120815_2400.kml", "VESK_20120815_0000_20120815_2400_2.kml",
                            "DORN_20120815_0000_20120815_2400.kml"}));
     for (const auto& o : r.outcomes) {
         std::ifstream in(o.outputPath, std::ios::binary);
@@ -111,6 +111,56 @@ TEST_F(OverpassBatch, FixturesBecomeDocumentsThatParse)
     f << fenwa.rdbuf();
     EXPECT_NE(f.str().find("<color>ffff5500</color>"), std::string::npos);
     EXPECT_NE(f.str().find("<coordinates>8.274,-35.596,0</coordinates>"), std::string::npos);  // values 3 and 4
+}
+
+TEST_F(OverpassBatch, AnOutputNameUsedTwiceInARunGetsANumber)
+{
+    const std::string vesk = fixture("Vesk_subsat_prediction_20120815T000000.txt");
+    const std::string zolint = fixture("Zo-Lint_subsatellite_prediction_20120815T000000.txt");
+    const std::string missing = "/nonexistent/Vesk_subsat_prediction_20120815T000000.txt";
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"a track file, then a constellation", {vesk, zolint}, {"VESK", "FENWA", "VESK_2"}},
+        {"a constellation, then a track file", {zolint, vesk}, {"FENWA", "VESK", "VESK_2"}},
+        {"the same file three times", {vesk, vesk, vesk}, {"VESK", "VESK_2", "VESK_3"}},
+        {"a failed file keeps its name", {missing, vesk}, {"VESK", "VESK_2"}},
+    };
+    auto outputName = [&](const std::string& name) {  // VESK_2 -> VESK_<window>_2.kml
+        const size_t us = name.find('_');
+        return path((name.substr(0, us) + "_20120815_0000_20120815_2400" +
+                     (us == std::string::npos ? "" : name.substr(us)) + ".kml")
+                        .c_str());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        RecordingPrompt p;
+        p.answers = {true};  // go on after the missing file
+        const BatchResult r = runOverpassBatch(input(c.files), p);
+        std::vector<std::string> expected, listed;
+        for (const std::string& name : c.outputs) expected.push_back(outputName(name));
+        std::string summary;
+        for (const FileOutcome& o : r.outcomes) {
+            listed.push_back(o.outputPath);
+            summary += o.outputPath + (o.ok ? "" : "  (failed: " + o.failure + ")") + "\n";
+            EXPECT_EQ(fs::exists(o.outputPath), o.ok) << o.outputPath;
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_NE(summaryText(r, 30).find(summary), std::string::npos);
+    }
+    // The numbered document is the constellation's own: values 1 and 2 in its colour.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    runOverpassBatch(input({vesk, zolint}), prompt);
+    std::ifstream second(path("VESK_20120815_0000_20120815_2400_2.kml"));
+    std::stringstream text;
+    text << second.rdbuf();
+    EXPECT_NE(text.str().find("<color>fff0ff17</color>"), std::string::npos);
+    EXPECT_NE(text.str().find("<name>VESK_20120815</name>"), std::string::npos);
 }
 
 TEST_F(OverpassBatch, SecondOfThreeFailsThenYesOrNo)

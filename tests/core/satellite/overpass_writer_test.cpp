@@ -80,10 +80,11 @@ TEST(OverpassDocument, TrackCutting)
     } cases[] = {
         {"two records", {5, 6}, false, {{0, 1}}, {{0, 1}}},
         {"turning point", {10, 20, 30, 20, 10}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
+        {"turn within the last two records", {10, 20, 30, 20}, false, {{0, 1, 2, 3}}, {{0, 1, 2, 3}}},
         {"repeated latitude", {10, 20, 20, 25, 30}, false, {{0, 1}, {1, 2, 3, 4}}, {{0, 1}, {1, 2, 3, 4}}},
         {"no cut", {10, 20, 30, 40, 50}, false, {{0, 1, 2, 3, 4}}, {{0, 1, 2, 3, 4}}},
         {"jump", {60, 65, -70, -65}, true, {{0, 1}, {2, 3}}, {{0, 1}, {3}}},
-        {"exactly 10 cuts", {0, 10, 11}, true, {{0}, {1, 2}}, {{0}, {2}}},
+        {"exactly 10 cuts", {0, 10, 11}, true, {{}, {1, 2}}, {{0}, {2}}},  // a one-point line is left out
         {"9.99 does not", {0, 9.99f, 11}, true, {{0, 1, 2}}, {{0, 1, 2}}},
     };
     for (const auto& c : cases) {
@@ -94,6 +95,53 @@ TEST(OverpassDocument, TrackCutting)
             EXPECT_EQ(t[i].line, c.lines[i]) << "track " << i;
             EXPECT_EQ(t[i].markers, c.markers[i]) << "track " << i;
         }
+    }
+}
+
+// The number of points of every line in the document, in document order.
+std::vector<size_t> lineSizes(const std::string& doc)
+{
+    const auto parsed = testing::parseKml(doc);
+    EXPECT_TRUE(parsed) << parsed.errors;
+    std::vector<size_t> sizes;
+    const auto top = testing::topFolder(parsed);
+    for (size_t f = 0; top && f < top->get_feature_array_size(); ++f) {
+        const auto folder = kmldom::AsFolder(top->get_feature_array_at(f));
+        for (size_t p = 0; folder && p < folder->get_feature_array_size(); ++p) {
+            const auto mark = kmldom::AsPlacemark(folder->get_feature_array_at(p));
+            if (const auto line = mark ? kmldom::AsLineString(mark->get_geometry()) : nullptr)
+                sizes.push_back(line->has_coordinates() ? line->get_coordinates()->get_coordinates_array_size() : 0);
+        }
+    }
+    return sizes;
+}
+
+TEST(OverpassDocument, ALineOfFewerThanTwoPointsIsLeftOut)
+{
+    std::vector<float> repeatAt3000(4000);
+    for (size_t i = 0; i < repeatAt3000.size(); ++i) repeatAt3000[i] = -60.0f + 0.01f * static_cast<float>(i);
+    repeatAt3000[3000] = repeatAt3000[2999];  // a cut at 3000: edges of track 1 begin at 2999
+    const struct {
+        const char* name;
+        std::vector<float> lat;
+        bool jumpSplit, overlays;
+        std::vector<size_t> lines;
+    } cases[] = {
+        {"a jump at the last record", {0, 5, 30}, true, false, {2}},
+        {"two jumps in a row", {0, 20, 40, 45}, true, false, {2}},
+        {"a repeat at record 1", {10, 10, 20, 30}, false, false, {4}},
+        {"two records, one jump", {0, 50}, true, false, {}},
+        // Track 0: line 0..1, edges over 0..1; track 1: line 2..3, edges over record 3 only.
+        {"swath edges of one record", {0, 1, 40, 41}, true, true, {2, 2, 2, 2}},
+        // Track 1: a line of record 2 alone and edges over no record; track 2 as above.
+        {"swath edges of no record", {0, 1, 40, 60, 61}, true, true, {2, 2, 2, 2}},
+        // Track 1's edges: record 2999 alone before the split at 3000 is left out; the
+        // continuation from 2999 to 3999 stays.
+        {"a split at the first edge record", repeatAt3000, false, true, {3000, 3000, 3000, 1001, 1001, 1001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineSizes(document(series(c.lat), c.jumpSplit, c.overlays)), c.lines);
     }
 }
 
@@ -115,6 +163,25 @@ TEST(OverpassDocument, HeadNamesTheKeyAndTheFirstRecordsDate)
 
 TEST(OverpassDocument, SunByDayMoonByNight)
 {
+    // At 12 UTC on 21 June the terminator runs through (0, 90): the solar zenith angle there is
+    // exactly 90 (sun), and 90.001 just east of it (moon).
+    const struct {
+        float lon;
+        const char* icon;
+    } cases[] = {{90.0f, "sun.png"}, {90.0011f, "moon.png"}, {0.0f, "sun.png"}, {180.0f, "moon.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lon);
+        FovSeries s = series({0, 0});
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(s.dates[i].data(), 9, "%s", "20120621");
+            s.lon[FovSeries::track][i] = c.lon;
+        }
+        const std::string doc = document(s, false);
+        const std::string other = std::string(c.icon) == "sun.png" ? "moon.png" : "sun.png";
+        EXPECT_NE(doc.find("<href>/opt/korvane/img/" + std::string(c.icon) + "</href>"), std::string::npos);
+        EXPECT_EQ(doc.find("/img/" + other), std::string::npos);
+    }
+
     EXPECT_NE(document(series({0, 1}, "12:00:00"), false).find("<href>/opt/korvane/img/sun.png</href>"), std::string::npos);
     const std::string night = document(series({0, 1}, "00:00:00"), false);
     EXPECT_NE(night.find("<href>/opt/korvane/img/moon.png</href>"), std::string::npos);

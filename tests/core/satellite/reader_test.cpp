@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvane::satellite {
@@ -101,6 +102,54 @@ TEST(FovReader, HostileFilesKeepTheirLimits)
     ASSERT_TRUE(countFovRecords(f.path(), FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
     EXPECT_EQ(stats.inWindow, 2);
     EXPECT_EQ(stats.skippedLines, 2);
+}
+
+TEST(FovReader, AStampOfAnotherFormOrANumberThatIsNotFiniteBreaksTheRecord)
+{
+    const struct {
+        const char* line;
+        bool record;
+    } cases[] = {
+        {"20120815T000000.000Z 10 20", true},
+        {"20120815T235959.999Z 1e38 -1e38", true},
+        {"200<&]]>T]]><&x.000Z 10 20", false},
+        {"2012081xT000000.000Z 10 20", false},
+        {"20120815T00000x.000Z 10 20", false},
+        {"20120815T000000.00xZ 10 20", false},
+        {"20120815T000000.000X 10 20", false},
+        {"20120815T0000000.000Z 10 20", false},  // seven time digits
+        {"20120815T000000.0000Z 10 20", false},
+        {"20120815T000000.000Z 10 20", false},
+        {"20120815T000000.000Z 1e30 20", true},  // finite in single precision
+        {"20120815T000000.000Z 1e39 20", false},  // no float holds it
+        {"20120815T000000.000Z 10 -1e39", false},
+        {"20120815T000000.000Z inf 20", false},
+        {"20120815T000000.000Z nan 20", false},
+    };
+    const TimeWindow any = window("20070101", "0000", "20991231", "2400");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        FovFile f(std::string(c.line) + "\n");
+        ReadStats stats;
+        ASSERT_TRUE(countFovRecords(f.path(), FovLayout::TrackOnly, any, stats));
+        EXPECT_EQ(stats.inWindow, c.record ? 1 : 0);
+        EXPECT_EQ(stats.skippedLines, c.record ? 0 : 1);
+    }
+}
+
+TEST(FovReader, OnlyRegularFilesAreRead)
+{
+    const fs::path dir = fs::temp_directory_path() / ("korvane-fov-special-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Vesk_subsat_prediction_20120815T000000.txt");
+    const std::string fifo = (dir / "Dorn_prediction_20120815T000000.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string inputs[] = {fifo, "/dev/zero", (dir / "Vesk_subsat_prediction_20120815T000000.txt").string()};
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        ReadStats stats;
+        EXPECT_FALSE(countFovRecords(input, FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

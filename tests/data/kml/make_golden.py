@@ -24,7 +24,9 @@ def g(v):
 def circle(lat, lon, miles, wp, colour):
     out = ["<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n" % wp,
            "\t\t<geomColor>%s</geomColor>\n" % kml_colour(colour),
-           "\n<geomScale>4</geomScale>\n</Style>\n<LineString>\n<coordinates>\n"]
+           "\n<geomScale>4</geomScale>\n",
+           "<LineStyle><color>%s</color><width>4</width></LineStyle>\n" % kml_colour(colour),
+           "</Style>\n<LineString>\n<coordinates>\n"]
     p1, l1 = math.radians(lat), math.radians(lon)
     d = miles * 1609.34 / 6378137
     for j in range(361):
@@ -91,3 +93,9 @@ five = [("37.5", "-76.5", "300", "00:00", "00:00"), ("38", "-75", "6000", "00:25
         ("37.5", "-76.5", "100", "00:31", "01:53")]
 save("five_waypoints.kml", document(five, colour=0x00FF00, labels=True, scale="0.4",
                                     circles=circle(38, -75, 25, 2, 0x0000FF) + circle(38, -75, 100, 2, 0xFF0000)))
+
+# Three waypoints that end elsewhere than they start, with a circle of 30 miles around the
+# last one: the camera looks at the first, the circle sits on the last.
+three = [("10", "20", "0", "00:00", "00:00"), ("10.5", "22", "1500", "00:38", "00:38"),
+         ("12", "21", "3000", "00:17", "00:55")]
+save("three_waypoints.kml", document(three, circles=circle(12, 21, 30, 3, 0x0000FF)))

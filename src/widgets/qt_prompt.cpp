@@ -54,4 +54,17 @@ bool QtPrompt::askYesNo(const std::string& caption, const std::string& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+UserPrompt::Answer QtPrompt::askYesNoCancel(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setEscapeButton(QMessageBox::Cancel);  // Escape and the title bar's close button
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 }  // namespace korvane::gui

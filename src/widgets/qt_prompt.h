@@ -30,6 +30,7 @@ class QtPrompt : public UserPrompt {
 public:
     void show(MessageKind kind, const std::string& caption, const std::string& text) override;
     bool askYesNo(const std::string& caption, const std::string& text) override;
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override;
 };
 
 }  // namespace korvane::gui

@@ -1,12 +1,14 @@
 #pragma once
 // The altitude profile window: the altitude of every waypoint (kft) against the elapsed time,
 // with the elapsed times on the bottom axis, the local clock on the top axis and the leg
-// times written at the points. It holds the profile timeline that Calculate fills.
+// times written at the points. It draws a timeline it is given (the last results of the
+// main window's document) and holds none.
 
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "calc/calculate.h"
@@ -32,25 +34,27 @@ class ClickLabel;
 
 namespace korvane::plot {
 
-class TPlotView : public QWidget {
+class ProfileWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TPlotView(QWidget* parent = nullptr);
-    ~TPlotView() override;
+    explicit ProfileWindow(QWidget* parent = nullptr);
+    ~ProfileWindow() override;
 
     void setServices(UserPrompt* prompt, gui::Dialogs* dialogs);
-    calc::ProfileTimeline& timeline() { return timeline_; }
+    // Where the window finds the timeline it draws; it asks again at every drawing.
+    void setTimelineSource(std::function<const calc::ProfileTimeline&()> source);
+    const calc::ProfileTimeline& timeline() const;
 
     // Shows the window centred over another one (it stays on top of the others).
     void showCentredOver(QWidget* other);
-    void FillProfilePlot();
+    void fillProfilePlot();
 
     // The read-out for a position in seconds and thousands of feet.
     static QString readoutText(double seconds, double kft);
 
     // For the window's users and tests: what the chart shows.
     QChart* chart() const { return chart_; }
-    QChartView* chartView() const { return Chart1; }
+    QChartView* chartView() const { return chartView_; }
     double zoomStep() const { return zoomStep_; }
     struct Range {
         double min, max;
@@ -66,13 +70,18 @@ public:
     QString readout() const;
 
 public slots:
-    void ZoomInOutBtnClick();
-    void btnChartSaveDsipPrintClick();
-    void colorChartClick();
-    void btnBkPixClick();
-    void chkGridClick();
-    void Chart1MouseMove(const QPoint& pixel);
-    void ChartCloseClick();
+    void zoomIn();
+    void zoomOut();
+    void undoZoom();
+    void takeZoomStep();  // the step of the zoom buttons from the zoom level list
+    void saveJpeg();
+    void printChart();
+    void choosePlotColour();
+    void chooseBackgroundColour();
+    void loadBackgroundPicture();
+    void removeBackgroundPicture();
+    void showGrids();  // the grid lines and axes as the three hide boxes say
+    void showReadout(const QPoint& pixel);
 
 private:
     void pickColour(bool plotColour);
@@ -81,14 +90,13 @@ private:
     void applyRanges(const Ranges& ranges);
     // Moves the axes to target in a few drawn steps.
     void animateTo(const Ranges& target);
-    void undoZoom();
     void placeMarks();
     void syncRightAxis();
     void applyPlotAreaBrush();
     QImage chartPicture();
     void error(const QString& text);
 
-    calc::ProfileTimeline timeline_;
+    std::function<const calc::ProfileTimeline&()> timelineSource_;
     UserPrompt* prompt_ = nullptr;
     gui::Dialogs* dialogs_ = nullptr;
     double zoomStep_ = 10.0;
@@ -98,18 +106,18 @@ private:
     Range autoX_{0, 1}, autoY_{0, 1};
 
     QChart* chart_;
-    QChartView* Chart1;
-    QLineSeries *Series1, *Series2, *Series3;
+    QChartView* chartView_;
+    QLineSeries *profileLine_, *localTimeLine_, *markLine_;
     QScatterSeries* markers_;
     QCategoryAxis *bottom_, *top_;
     QValueAxis *left_, *right_;
     std::vector<QGraphicsSimpleTextItem*> markItems_;
-    QLabel* msg;
-    QLabel *labelcolorChart2, *labelcolorBG2;
-    gui::ClickLabel *colorChart2, *colorBG2;
-    QPushButton *btnBkPix2, *ZoomInBtn, *ZoomOutBtn, *UndoZoomBtn, *btnChartPrint, *btnChartSave, *ChartClose;
-    QCheckBox *chkRmBKPix, *chkGridX2, *chkGridY2, *chkAxis;
-    QComboBox* ZoomLevel;
+    QLabel* readout_;
+    QLabel *plotColourLabel_, *backgroundColourLabel_;
+    gui::ClickLabel *plotColourSwatch_, *backgroundColourSwatch_;
+    QPushButton *loadPictureButton_, *zoomInButton_, *zoomOutButton_, *undoZoomButton_, *printButton_, *saveButton_, *closeButton_;
+    QCheckBox *removePicture_, *hideGridX_, *hideGridY_, *hideAxes_;
+    QComboBox* zoomLevel_;
 };
 
 }  // namespace korvane::plot

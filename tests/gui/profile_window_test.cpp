@@ -45,13 +45,13 @@ void calculate(Program& p, int waypoints)
     QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
 }
 
-plot::TPlotView& openPlot(Program& p)
+plot::ProfileWindow& openPlot(Program& p)
 {
     p.find<QAction>("AltitudeVsTime1")->trigger();
     return *p.plot;
 }
 
-double span(const plot::TPlotView::Range& r) { return r.max - r.min; }
+double span(const plot::ProfileWindow::Range& r) { return r.max - r.min; }
 
 void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
@@ -86,7 +86,7 @@ struct DialogAnswers {
 
 }  // namespace
 
-class PlotViewTest : public QObject {
+class ProfileWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void warnsWhileTheResultsAreNotCurrent();
@@ -108,7 +108,7 @@ private slots:
     void dialogsOpenInFrontOfThePlotWindow();
 };
 
-void PlotViewTest::warnsWhileTheResultsAreNotCurrent()
+void ProfileWindowTest::warnsWhileTheResultsAreNotCurrent()
 {
     Program p;
     p.show();
@@ -118,12 +118,12 @@ void PlotViewTest::warnsWhileTheResultsAreNotCurrent()
     QVERIFY(!p.plot->isVisible());
 }
 
-void PlotViewTest::fiveWaypointProfile()
+void ProfileWindowTest::fiveWaypointProfile()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QVERIFY(plot.isVisible());
     QCOMPARE(plot.windowTitle(), QString("Profile Plot View . . ."));
     QCOMPARE(plot.size(), QSize(724, 565));
@@ -143,12 +143,12 @@ void PlotViewTest::fiveWaypointProfile()
     QCOMPARE(plot.chartView()->size(), QSize(704, 329));
 }
 
-void PlotViewTest::singlePoint()
+void ProfileWindowTest::singlePoint()
 {
     Program p;
     p.show();
     calculate(p, 1);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QCOMPARE(plot.points().size(), size_t(1));
     QCOMPARE(plot.points()[0].x(), 0.0);
     QCOMPARE(plot.bottomLabels(), QStringList{"00:00"});
@@ -156,12 +156,12 @@ void PlotViewTest::singlePoint()
     QCOMPARE(plot.marks(), QStringList{"00:00"});
 }
 
-void PlotViewTest::zoomByTheSelectedStep()
+void ProfileWindowTest::zoomByTheSelectedStep()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     auto* level = plot.findChild<QComboBox*>("ZoomLevel");
     level->setCurrentText("25");
     emit level->activated(level->currentIndex());
@@ -181,24 +181,24 @@ void PlotViewTest::zoomByTheSelectedStep()
     QCOMPARE(plot.range(Qt::AlignBottom).max, x0.max);
 }
 
-void PlotViewTest::zoomInBeforeAnySelectionUsesTen()
+void ProfileWindowTest::zoomInBeforeAnySelectionUsesTen()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QCOMPARE(plot.findChild<QComboBox*>("ZoomLevel")->currentText(), QString("5"));
     const double before = span(plot.range(Qt::AlignBottom));
     QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
     QVERIFY(std::abs(span(plot.range(Qt::AlignBottom)) - before * 0.8) < 1e-9 * before);
 }
 
-void PlotViewTest::dragsZoomAndPan()
+void ProfileWindowTest::dragsZoomAndPan()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QWidget* viewport = plot.chartView()->viewport();
     const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
@@ -222,12 +222,12 @@ void PlotViewTest::dragsZoomAndPan()
     QTRY_VERIFY(span(plot.range(Qt::AlignBottom)) < 0.6 * span(panned));
 }
 
-void PlotViewTest::zoomPanAndRubberBandWhileTheChartAnimates()
+void ProfileWindowTest::zoomPanAndRubberBandWhileTheChartAnimates()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QWidget* viewport = plot.chartView()->viewport();
     auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -274,7 +274,7 @@ void PlotViewTest::zoomPanAndRubberBandWhileTheChartAnimates()
     QVERIFY(plot.isVisible());
 }
 
-void PlotViewTest::readout_data()
+void ProfileWindowTest::readout_data()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
@@ -285,20 +285,20 @@ void PlotViewTest::readout_data()
     QTest::newRow("half a second") << 3661.5 << -0.25 << "Altitude = -0.2500,  Time =  01:01:01 (3662 sec)";
 }
 
-void PlotViewTest::readout()
+void ProfileWindowTest::readout()
 {
     QFETCH(double, x);
     QFETCH(double, y);
     QFETCH(QString, text);
-    QCOMPARE(plot::TPlotView::readoutText(x, y), text);
+    QCOMPARE(plot::ProfileWindow::readoutText(x, y), text);
 }
 
-void PlotViewTest::mouseMoveShowsTheValueUnderTheMouse()
+void ProfileWindowTest::mouseMoveShowsTheValueUnderTheMouse()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QCOMPARE(plot.readout(), QString("msg"));
     const QPointF target = plot.chart()->mapToPosition(plot.points()[2]);
@@ -318,12 +318,12 @@ void PlotViewTest::mouseMoveShowsTheValueUnderTheMouse()
     QVERIFY(std::abs(m.captured(1).toDouble() - plot.points()[2].y()) < 2 * kftPerPixel);
 }
 
-void PlotViewTest::colourChangeRedrawsTheStoredProfile()
+void ProfileWindowTest::colourChangeRedrawsTheStoredProfile()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     p.enter(colAltitude, 3, "1000");  // the worksheet changes, the plot keeps its profile
     QTRY_COMPARE(p.cell(colAltitude, 3), QString("1000"));
     const auto before = plot.points();
@@ -334,12 +334,12 @@ void PlotViewTest::colourChangeRedrawsTheStoredProfile()
     QVERIFY(plot.findChild<QLabel*>("labelcolorChart2")->styleSheet().contains("#008000"));
 }
 
-void PlotViewTest::saveWritesAJpegUnderTheChosenName()
+void ProfileWindowTest::saveWritesAJpegUnderTheChosenName()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), plot.chartView()->viewport()->mapToGlobal(QPointF(300, 150)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot.chartView()->viewport(), &move);
@@ -355,12 +355,12 @@ void PlotViewTest::saveWritesAJpegUnderTheChosenName()
     QCOMPARE(image.size(), plot.chartView()->size() * plot.devicePixelRatio());
 }
 
-void PlotViewTest::unwritableJpegAndUnreadablePictureAreReported()
+void ProfileWindowTest::unwritableJpegAndUnreadablePictureAreReported()
 {
     Program p;
     p.show();
     calculate(p, 2);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     p.dialogs.paths = {p.dir.path() + "/missing/p.jpg"};
     QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Korvane"});
@@ -376,12 +376,12 @@ void PlotViewTest::unwritableJpegAndUnreadablePictureAreReported()
     QCOMPARE(plot.chart()->plotAreaBackgroundBrush(), before);
 }
 
-void PlotViewTest::backgroundPictureAndItsRemoval()
+void ProfileWindowTest::backgroundPictureAndItsRemoval()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QImage picture(64, 32, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     const QString path = p.dir.path() + "/ground.jpeg";
@@ -398,12 +398,12 @@ void PlotViewTest::backgroundPictureAndItsRemoval()
     }
 }
 
-void PlotViewTest::gridAndAxisSwitches()
+void ProfileWindowTest::gridAndAxisSwitches()
 {
     Program p;
     p.show();
     calculate(p, 3);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     QTest::mouseClick(plot.findChild<QCheckBox*>("chkGridX2"), Qt::LeftButton);
     QVERIFY(!plot.chart()->axes(Qt::Horizontal).first()->isGridLineVisible());
     QTest::mouseClick(plot.findChild<QCheckBox*>("chkGridY2"), Qt::LeftButton);
@@ -418,13 +418,13 @@ void PlotViewTest::gridAndAxisSwitches()
     QVERIFY(plot.findChild<QCheckBox*>("chkAxis")->isChecked());
 }
 
-void PlotViewTest::printGivesOneLandscapePage()
+void ProfileWindowTest::printGivesOneLandscapePage()
 {
     if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) QSKIP("pdfinfo (poppler-utils) is missing");
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     p.dialogs.printTo = QString();
     QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);  // cancelled
     const QString pdf = p.dir.path() + "/profile.pdf";
@@ -443,12 +443,12 @@ void PlotViewTest::printGivesOneLandscapePage()
     QVERIFY(out.contains("Tesko Korvane Printing . . ."));
 }
 
-void PlotViewTest::dialogsOpenInFrontOfThePlotWindow()
+void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
 {
     Program p;
     p.show();
     calculate(p, 5);
-    plot::TPlotView& plot = openPlot(p);
+    plot::ProfileWindow& plot = openPlot(p);
     gui::QtPrompt prompt;
     gui::QtDialogs dialogs;
     plot.setServices(&prompt, &dialogs);
@@ -485,8 +485,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     korvane::gui::applyApplicationLook(app);
-    PlotViewTest test;
+    ProfileWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "plot_view_test.moc"
+#include "profile_window_test.moc"

@@ -1,4 +1,4 @@
-#include "calc/read_waypoints.h"
+#include "calc/flight_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,16 @@ TEST(ReadWaypoints, StatusCountAndMessages)
         SCOPED_TRACE(c.name);
         Worksheet ws = sheetWithRows(c.rows);
         RecordingPrompt prompt;
-        int row = 0;
-        EXPECT_EQ(ReadWaypoints(ws, row, prompt), c.status);
-        EXPECT_EQ(ws.nWP, c.nWP);
-        if (c.status < 0) EXPECT_EQ(row, c.row);
+        const PlanReading reading = ReadWaypoints(ws, prompt);
+        EXPECT_EQ(reading.status, c.status);
+        // A count of -1: row 1 failed, the worksheet's earlier count stands (0 here).
+        EXPECT_EQ(reading.count < 0 ? 0 : reading.count, c.nWP);
+        if (c.status < 0) {
+            EXPECT_EQ(reading.row, c.row);
+        }
+        if (c.status == 1) {
+            EXPECT_EQ(reading.plan.count(), c.nWP);
+        }
         EXPECT_EQ(prompt.captions(), c.captions);
     }
 }
@@ -60,57 +66,65 @@ TEST(ReadWaypoints, StatusCountAndMessages)
 TEST(ReadWaypoints, MessageTexts)
 {
     RecordingPrompt prompt;
-    int row = 0;
     Worksheet ws = sheetWithRows({{"1", "1", "100"}, {"2", "2", "fast"}});
-    ReadWaypoints(ws, row, prompt);
+    ReadWaypoints(ws, prompt);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text, "Invalid Leg Speed #2 value entered = fast");
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Error);
 
     prompt.messages.clear();
     ws = sheetWithRows({{"1", "", "100"}});
-    ReadWaypoints(ws, row, prompt);
+    ReadWaypoints(ws, prompt);
     EXPECT_EQ(prompt.messages.at(0).text, "Invalid Longitude #1, value entered = ");
 
     prompt.messages.clear();
     ws = sheetWithRows({{"1", "1", "100", "-5", "high"}});
-    ReadWaypoints(ws, row, prompt);
+    ReadWaypoints(ws, prompt);
     ASSERT_EQ(prompt.messages.size(), 2u);
     EXPECT_EQ(prompt.messages[1].text,
               "WARNING: Invalid DelayTime or Altitude #1 value.\n\nDelayTime = -5\nAltitude = high");
     EXPECT_EQ(prompt.messages[1].kind, MessageKind::Warning);
 
     ws = sheetWithRows({{"90.0001", "0", "100"}});
-    EXPECT_EQ(ReadWaypoints(ws, row, prompt), -1);
-    const Message m = rangeErrorMessage(ws, -1, row);
+    const PlanReading reading = ReadWaypoints(ws, prompt);
+    EXPECT_EQ(reading.status, -1);
+    const Message m = rangeErrorMessage(reading);
     EXPECT_EQ(m.caption, "Latitude Input Error ...");
     EXPECT_EQ(m.text, "Latitude #1 entered invalid, value = 90.000100");
 }
 
-TEST(ReadWaypoints, FillsEmptyDelayAndAltitudeAndKeepsOldAltitudeAfterAnError)
+TEST(ReadWaypoints, FillsEmptyDelayAndAltitudeAndGivesNoAltitudeAfterAnError)
 {
-    Worksheet ws = sheetWithRows({{"1", "1", "100"}, {"2", "2", "100", "soon"}, {"3", "3", "100", "0", "-20"}});
-    ws.wpAlt[1] = 1234;
+    const Worksheet ws =
+        sheetWithRows({{"1", "1", "100"}, {"2", "2", "100", "soon"}, {"3", "3", "100", "0", "-20"}});
     RecordingPrompt prompt;
-    int row = 0;
-    ASSERT_EQ(ReadWaypoints(ws, row, prompt), 1);
-    EXPECT_EQ(ws.cell(colDelayT, 1), "0");
-    EXPECT_EQ(ws.cell(colAltitude, 1), "0");
-    EXPECT_EQ(ws.wpAlt[0], 0);
-    EXPECT_EQ(ws.cell(colAltitude, 2), "");  // not reached after the delay error
-    EXPECT_EQ(ws.wpAlt[1], 1234);
-    EXPECT_EQ(ws.wpAlt[2], -20);             // kept, only warned about
-    EXPECT_DOUBLE_EQ(ws.wpSpeed[2], 100);
+    const PlanReading reading = ReadWaypoints(ws, prompt);
+    ASSERT_EQ(reading.status, 1);
+    const std::vector<Waypoint>& w = reading.plan.waypoints;
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].delayText, "0");
+    EXPECT_EQ(w[0].altitudeText, "0");
+    EXPECT_TRUE(w[0].delayFilled && w[0].altitudeFilled);
+    EXPECT_EQ(w[0].altitude, 0);
+    EXPECT_EQ(w[1].altitudeText, "");  // not reached after the delay error
+    EXPECT_FALSE(w[1].altitudeFilled);
+    EXPECT_FALSE(w[1].delay.has_value());
+    EXPECT_EQ(w[1].altitude, 0);       // no value from an earlier reading
+    EXPECT_EQ(w[2].altitude, -20);     // kept, only warned about
+    EXPECT_DOUBLE_EQ(w[2].speed, 100);
+    EXPECT_EQ(w[2].number, 3);
+    EXPECT_EQ(ws.cell(colDelayT, 1), "");  // the reading writes nothing itself
 }
 
 TEST(ReadWaypoints, AFailedFirstRowKeepsTheEarlierCount)
 {
-    Worksheet ws = sheetWithRows({{"bad", "0", "100"}});
-    ws.nWP = 7;
+    const Worksheet ws = sheetWithRows({{"bad", "0", "100"}});
     RecordingPrompt prompt;
-    int row = 0;
-    EXPECT_EQ(ReadWaypoints(ws, row, prompt), 0);
-    EXPECT_EQ(ws.nWP, 7);
+    const PlanReading reading = ReadWaypoints(ws, prompt);
+    EXPECT_EQ(reading.status, 0);
+    EXPECT_EQ(reading.count, -1);
+    const PlanReading second = ReadWaypoints(sheetWithRows({{"1", "0", "100"}, {"bad", "0", "100"}}), prompt);
+    EXPECT_EQ(second.count, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "plot_view.h"
+#include "profile_window.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -129,7 +129,7 @@ void setCategoryLabels(QCategoryAxis* axis, const std::vector<std::pair<double, 
 
 }  // namespace
 
-TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName("PlotView");
     setWindowTitle("Profile Plot View . . .");
@@ -147,21 +147,21 @@ TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
     // ticks and reads freed memory. So the window animates the zoom itself (animateTo).
     chart_->setAnimationOptions(QChart::NoAnimation);
 
-    Series1 = new QLineSeries;
-    Series1->setName("Series1");
-    Series2 = new QLineSeries;
-    Series2->setName("Series2");
-    Series3 = new QLineSeries;
-    Series3->setName("Series3");
+    profileLine_ = new QLineSeries;
+    profileLine_->setName("Series1");
+    localTimeLine_ = new QLineSeries;
+    localTimeLine_->setName("Series2");
+    markLine_ = new QLineSeries;
+    markLine_->setName("Series3");
     markers_ = new QScatterSeries;
     markers_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     markers_->setMarkerSize(5);
-    for (QLineSeries* s : {Series1, Series2, Series3}) {
+    for (QLineSeries* s : {profileLine_, localTimeLine_, markLine_}) {
         QPen pen(Qt::blue, 3);
         s->setPen(pen);
     }
-    Series2->setPen(QPen(Qt::black, 3));
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series2, Series1, Series3, markers_}) chart_->addSeries(s);
+    localTimeLine_->setPen(QPen(Qt::black, 3));
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{localTimeLine_, profileLine_, markLine_, markers_}) chart_->addSeries(s);
 
     bottom_ = new QCategoryAxis;
     top_ = new QCategoryAxis;
@@ -192,15 +192,15 @@ TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
     chart_->addAxis(top_, Qt::AlignTop);
     chart_->addAxis(left_, Qt::AlignLeft);
     chart_->addAxis(right_, Qt::AlignRight);
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series1, Series3, markers_}) {
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{profileLine_, markLine_, markers_}) {
         s->attachAxis(bottom_);
         s->attachAxis(left_);
     }
-    Series2->attachAxis(top_);
-    Series2->attachAxis(left_);
+    localTimeLine_->attachAxis(top_);
+    localTimeLine_->attachAxis(left_);
 
-    Chart1 = new ProfileChartView(
-        chart_, this, [this](const QPoint& p) { Chart1MouseMove(p); },
+    chartView_ = new ProfileChartView(
+        chart_, this, [this](const QPoint& p) { showReadout(p); },
         [this](const std::function<void()>& zoom) {
             const Ranges before = currentRanges();
             zoom();
@@ -208,136 +208,148 @@ TPlotView::TPlotView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
             applyRanges(before);
             animateTo(target);
         });
-    Chart1->setObjectName("Chart1");
-    Chart1->setFixedSize(704, 329);
+    chartView_->setObjectName("Chart1");
+    chartView_->setFixedSize(704, 329);
 
-    msg = new QLabel("msg", this);
-    msg->setObjectName("msg");
-    msg->setStyleSheet("QLabel { color: maroon; font-weight: bold; font-size: 15px; }");
+    readout_ = new QLabel("msg", this);
+    readout_->setObjectName("msg");
+    readout_->setStyleSheet("QLabel { color: maroon; font-weight: bold; font-size: 15px; }");
 
-    labelcolorChart2 = new QLabel("PlotColor:", this);
-    labelcolorChart2->setObjectName("labelcolorChart2");
-    labelcolorChart2->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
-    colorChart2 = swatch(this, "colorChart2", plotColour_);
-    labelcolorBG2 = new QLabel("BkGround Color", this);
-    labelcolorBG2->setObjectName("labelcolorBG2");
-    labelcolorBG2->setStyleSheet("QLabel { color: blue; font-weight: bold; background: rgb(215, 228, 242); }");
-    colorBG2 = swatch(this, "colorBG2", backgroundColour_);
-    btnBkPix2 = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "BkGround Image ...", this);
-    btnBkPix2->setObjectName("btnBkPix2");
-    btnBkPix2->setToolTip("Click here to load BG image");
-    chkRmBKPix = new QCheckBox("Remove BkGrd  Image", this);
-    chkRmBKPix->setObjectName("chkRmBKPix");
-    chkGridX2 = new QCheckBox("Hide Grid X", this);
-    chkGridX2->setObjectName("chkGridX2");
-    chkGridY2 = new QCheckBox("Hide Grid Y", this);
-    chkGridY2->setObjectName("chkGridY2");
-    chkAxis = new QCheckBox("Hide Chart Axis", this);
-    chkAxis->setObjectName("chkAxis");
-    ZoomInBtn = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "Zoom IN", this);
-    ZoomInBtn->setObjectName("ZoomInBtn");
-    ZoomOutBtn = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), "Zoom OUT", this);
-    ZoomOutBtn->setObjectName("ZoomOutBtn");
-    UndoZoomBtn = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "&Undo Zoom", this);
-    UndoZoomBtn->setObjectName("UndoZoomBtn");
+    plotColourLabel_ = new QLabel("PlotColor:", this);
+    plotColourLabel_->setObjectName("labelcolorChart2");
+    plotColourLabel_->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
+    plotColourSwatch_ = swatch(this, "colorChart2", plotColour_);
+    backgroundColourLabel_ = new QLabel("BkGround Color", this);
+    backgroundColourLabel_->setObjectName("labelcolorBG2");
+    backgroundColourLabel_->setStyleSheet("QLabel { color: blue; font-weight: bold; background: rgb(215, 228, 242); }");
+    backgroundColourSwatch_ = swatch(this, "colorBG2", backgroundColour_);
+    loadPictureButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "BkGround Image ...", this);
+    loadPictureButton_->setObjectName("btnBkPix2");
+    loadPictureButton_->setToolTip("Click here to load BG image");
+    removePicture_ = new QCheckBox("Remove BkGrd  Image", this);
+    removePicture_->setObjectName("chkRmBKPix");
+    hideGridX_ = new QCheckBox("Hide Grid X", this);
+    hideGridX_->setObjectName("chkGridX2");
+    hideGridY_ = new QCheckBox("Hide Grid Y", this);
+    hideGridY_->setObjectName("chkGridY2");
+    hideAxes_ = new QCheckBox("Hide Chart Axis", this);
+    hideAxes_->setObjectName("chkAxis");
+    zoomInButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "Zoom IN", this);
+    zoomInButton_->setObjectName("ZoomInBtn");
+    zoomOutButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), "Zoom OUT", this);
+    zoomOutButton_->setObjectName("ZoomOutBtn");
+    undoZoomButton_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "&Undo Zoom", this);
+    undoZoomButton_->setObjectName("UndoZoomBtn");
     auto* zoomLabel = new QLabel("Zoom (%) Level: ", this);
     zoomLabel->setObjectName("Label1");
     zoomLabel->setStyleSheet("QLabel { font-weight: bold; background: #87ceeb; }");
-    ZoomLevel = new QComboBox(this);
-    ZoomLevel->setObjectName("ZoomLevel");
-    for (int i = 1; i <= 10; ++i) ZoomLevel->addItem(QString::number(i));
-    for (int i = 15; i <= 50; i += 5) ZoomLevel->addItem(QString::number(i));
-    ZoomLevel->setCurrentText("5");
-    ZoomLevel->setStyleSheet("QComboBox { background: #87ceeb; }");
-    btnChartPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Print ", this);
-    btnChartPrint->setObjectName("btnChartPrint");
-    btnChartSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save (.jpg)", this);
-    btnChartSave->setObjectName("btnChartSave");
+    zoomLevel_ = new QComboBox(this);
+    zoomLevel_->setObjectName("ZoomLevel");
+    for (int i = 1; i <= 10; ++i) zoomLevel_->addItem(QString::number(i));
+    for (int i = 15; i <= 50; i += 5) zoomLevel_->addItem(QString::number(i));
+    zoomLevel_->setCurrentText("5");
+    zoomLevel_->setStyleSheet("QComboBox { background: #87ceeb; }");
+    printButton_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Print ", this);
+    printButton_->setObjectName("btnChartPrint");
+    saveButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save (.jpg)", this);
+    saveButton_->setObjectName("btnChartSave");
     auto* help = new QLabel("LeftClick and Drag = Zoom In (selected chart area)\n"
                             " RightClick and Drag = Move Chart (i.e., Panning)",
                             this);
     help->setObjectName("Label12");
     help->setStyleSheet("QLabel { color: blue; background: #ffffe1; padding: 3px; }");
-    ChartClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this);
-    ChartClose->setObjectName("ChartClose");
+    closeButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this);
+    closeButton_->setObjectName("ChartClose");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(Chart1);
-    layout->addWidget(msg);
+    layout->addWidget(chartView_);
+    layout->addWidget(readout_);
     auto* controls = new QGridLayout;
-    controls->addWidget(labelcolorChart2, 0, 0);
-    controls->addWidget(colorChart2, 0, 1);
-    controls->addWidget(labelcolorBG2, 1, 0);
-    controls->addWidget(colorBG2, 1, 1);
-    controls->addWidget(btnBkPix2, 2, 0, 1, 2);
-    controls->addWidget(chkRmBKPix, 3, 0, 1, 2);
-    controls->addWidget(chkGridX2, 0, 2);
-    controls->addWidget(chkGridY2, 1, 2);
-    controls->addWidget(chkAxis, 2, 2);
-    controls->addWidget(ZoomInBtn, 0, 3);
-    controls->addWidget(ZoomOutBtn, 1, 3);
-    controls->addWidget(UndoZoomBtn, 2, 3);
+    controls->addWidget(plotColourLabel_, 0, 0);
+    controls->addWidget(plotColourSwatch_, 0, 1);
+    controls->addWidget(backgroundColourLabel_, 1, 0);
+    controls->addWidget(backgroundColourSwatch_, 1, 1);
+    controls->addWidget(loadPictureButton_, 2, 0, 1, 2);
+    controls->addWidget(removePicture_, 3, 0, 1, 2);
+    controls->addWidget(hideGridX_, 0, 2);
+    controls->addWidget(hideGridY_, 1, 2);
+    controls->addWidget(hideAxes_, 2, 2);
+    controls->addWidget(zoomInButton_, 0, 3);
+    controls->addWidget(zoomOutButton_, 1, 3);
+    controls->addWidget(undoZoomButton_, 2, 3);
     controls->addWidget(zoomLabel, 0, 4);
-    controls->addWidget(ZoomLevel, 0, 5);
-    controls->addWidget(btnChartPrint, 1, 4);
-    controls->addWidget(btnChartSave, 1, 5);
+    controls->addWidget(zoomLevel_, 0, 5);
+    controls->addWidget(printButton_, 1, 4);
+    controls->addWidget(saveButton_, 1, 5);
     controls->addWidget(help, 2, 4, 2, 2);
-    controls->addWidget(ChartClose, 3, 3);
+    controls->addWidget(closeButton_, 3, 3);
     layout->addLayout(controls);
     layout->addStretch();
 
-    connect(ZoomInBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
-    connect(ZoomOutBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
-    connect(UndoZoomBtn, &QPushButton::clicked, this, &TPlotView::ZoomInOutBtnClick);
-    connect(ZoomLevel, qOverload<int>(&QComboBox::activated), this, &TPlotView::ZoomInOutBtnClick);
-    connect(btnChartPrint, &QPushButton::clicked, this, &TPlotView::btnChartSaveDsipPrintClick);
-    connect(btnChartSave, &QPushButton::clicked, this, &TPlotView::btnChartSaveDsipPrintClick);
-    connect(btnBkPix2, &QPushButton::clicked, this, &TPlotView::btnBkPixClick);
-    connect(chkRmBKPix, &QCheckBox::clicked, this, &TPlotView::btnBkPixClick);
-    for (QCheckBox* c : {chkGridX2, chkGridY2, chkAxis}) connect(c, &QCheckBox::clicked, this, &TPlotView::chkGridClick);
-    connect(ChartClose, &QPushButton::clicked, this, &TPlotView::ChartCloseClick);
-    connect(chart_, &QChart::plotAreaChanged, this, &TPlotView::placeMarks);
-    connect(bottom_, &QCategoryAxis::rangeChanged, this, &TPlotView::placeMarks);
+    connect(zoomInButton_, &QPushButton::clicked, this, &ProfileWindow::zoomIn);
+    connect(zoomOutButton_, &QPushButton::clicked, this, &ProfileWindow::zoomOut);
+    connect(undoZoomButton_, &QPushButton::clicked, this, &ProfileWindow::undoZoom);
+    connect(zoomLevel_, qOverload<int>(&QComboBox::activated), this, &ProfileWindow::takeZoomStep);
+    connect(printButton_, &QPushButton::clicked, this, &ProfileWindow::printChart);
+    connect(saveButton_, &QPushButton::clicked, this, &ProfileWindow::saveJpeg);
+    connect(loadPictureButton_, &QPushButton::clicked, this, &ProfileWindow::loadBackgroundPicture);
+    connect(removePicture_, &QCheckBox::clicked, this, &ProfileWindow::removeBackgroundPicture);
+    for (QCheckBox* c : {hideGridX_, hideGridY_, hideAxes_}) connect(c, &QCheckBox::clicked, this, &ProfileWindow::showGrids);
+    connect(closeButton_, &QPushButton::clicked, this, &ProfileWindow::hide);
+    connect(chart_, &QChart::plotAreaChanged, this, &ProfileWindow::placeMarks);
+    connect(bottom_, &QCategoryAxis::rangeChanged, this, &ProfileWindow::placeMarks);
     connect(left_, &QValueAxis::rangeChanged, this, [this] {
         syncRightAxis();
         placeMarks();
     });
 
-    for (gui::ClickLabel* s : {colorChart2, colorBG2})
-        connect(s, &gui::ClickLabel::clicked, this, &TPlotView::colorChartClick);
+    connect(plotColourSwatch_, &gui::ClickLabel::clicked, this, &ProfileWindow::choosePlotColour);
+    connect(backgroundColourSwatch_, &gui::ClickLabel::clicked, this, &ProfileWindow::chooseBackgroundColour);
     applyPlotAreaBrush();
     undoZoom();
 }
 
-TPlotView::~TPlotView() = default;
+ProfileWindow::~ProfileWindow() = default;
 
-void TPlotView::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
+void ProfileWindow::setServices(UserPrompt* prompt, gui::Dialogs* dialogs)
 {
     prompt_ = prompt;
     dialogs_ = dialogs;
 }
 
-void TPlotView::showCentredOver(QWidget* other)
+void ProfileWindow::setTimelineSource(std::function<const calc::ProfileTimeline&()> source)
+{
+    timelineSource_ = std::move(source);
+}
+
+const calc::ProfileTimeline& ProfileWindow::timeline() const
+{
+    static const calc::ProfileTimeline none;
+    return timelineSource_ ? timelineSource_() : none;
+}
+
+void ProfileWindow::showCentredOver(QWidget* other)
 {
     if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
     raise();
 }
 
-void TPlotView::FillProfilePlot()
+void ProfileWindow::fillProfilePlot()
 {
-    const int n = std::clamp(timeline_.pointCount, 0, 100);
-    const QStringList cum = splitLabels(timeline_.cumTimeLabels);
-    const QStringList local = splitLabels(timeline_.localTimeLabels);
-    const QStringList leg = splitLabels(timeline_.legTimeLabels);
+    const calc::ProfileTimeline& shown = timeline();
+    const int n = std::clamp(shown.pointCount, 0, 100);
+    const QStringList cum = splitLabels(shown.cumTimeLabels);
+    const QStringList local = splitLabels(shown.localTimeLabels);
+    const QStringList leg = splitLabels(shown.legTimeLabels);
     struct Point {
         double x, y;
         QString cum, local, leg;
     };
     std::vector<Point> pts;
     for (int i = 0; i < n; ++i)
-        pts.push_back({timeline_.cumSeconds[static_cast<size_t>(i)], timeline_.altKft[static_cast<size_t>(i)],
+        pts.push_back({shown.cumSeconds[static_cast<size_t>(i)], shown.altKft[static_cast<size_t>(i)],
                        cum.value(i), local.value(i), leg.value(i)});
     std::stable_sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
 
@@ -348,12 +360,12 @@ void TPlotView::FillProfilePlot()
         cumLabels.emplace_back(p.x, p.cum);
         localLabels.emplace_back(p.x, p.local);
     }
-    Series1->replace(xy);
-    Series2->replace(xy);
-    Series3->replace(xy);
+    profileLine_->replace(xy);
+    localTimeLine_->replace(xy);
+    markLine_->replace(xy);
     markers_->replace(xy);
-    Series1->setPen(QPen(plotColour_, 3));
-    Series3->setPen(QPen(plotColour_, 3));
+    profileLine_->setPen(QPen(plotColour_, 3));
+    markLine_->setPen(QPen(plotColour_, 3));
     markers_->setColor(plotColour_);
     markers_->setBorderColor(plotColour_);
     setCategoryLabels(bottom_, cumLabels);
@@ -391,19 +403,19 @@ void TPlotView::FillProfilePlot()
     chart_->update();
 }
 
-void TPlotView::placeMarks()
+void ProfileWindow::placeMarks()
 {
     // The leg-time mark of a point stands above it, at the end of an arrow of 8 pixels.
     const QRectF area = chart_->plotArea();
     for (QGraphicsSimpleTextItem* item : markItems_) {
-        const QPointF pos = chart_->mapToPosition(item->data(0).toPointF(), Series3);
+        const QPointF pos = chart_->mapToPosition(item->data(0).toPointF(), markLine_);
         const QRectF box = item->boundingRect();
         item->setPos(pos.x() - box.width() / 2, pos.y() - 8 - box.height());
         item->setVisible(area.contains(pos));
     }
 }
 
-void TPlotView::syncRightAxis()
+void ProfileWindow::syncRightAxis()
 {
     // The metres of the left axis's thousands of feet, labelled every 100 m or a multiple.
     const double lo = left_->min() * 304.8, hi = left_->max() * 304.8;
@@ -415,7 +427,7 @@ void TPlotView::syncRightAxis()
     right_->setTickInterval(step);
 }
 
-TPlotView::Range TPlotView::range(Qt::Alignment axis) const
+ProfileWindow::Range ProfileWindow::range(Qt::Alignment axis) const
 {
     if (axis == Qt::AlignBottom) return {bottom_->min(), bottom_->max()};
     if (axis == Qt::AlignTop) return {top_->min(), top_->max()};
@@ -423,25 +435,25 @@ TPlotView::Range TPlotView::range(Qt::Alignment axis) const
     return {left_->min(), left_->max()};
 }
 
-std::vector<QPointF> TPlotView::points() const
+std::vector<QPointF> ProfileWindow::points() const
 {
-    const QList<QPointF> p = Series1->points();
+    const QList<QPointF> p = profileLine_->points();
     return std::vector<QPointF>(p.begin(), p.end());
 }
 
-QStringList TPlotView::bottomLabels() const { return bottom_->categoriesLabels(); }
-QStringList TPlotView::topLabels() const { return top_->categoriesLabels(); }
+QStringList ProfileWindow::bottomLabels() const { return bottom_->categoriesLabels(); }
+QStringList ProfileWindow::topLabels() const { return top_->categoriesLabels(); }
 
-QStringList TPlotView::marks() const
+QStringList ProfileWindow::marks() const
 {
     QStringList out;
     for (const QGraphicsSimpleTextItem* item : markItems_) out << item->text();
     return out;
 }
 
-QString TPlotView::readout() const { return msg->text(); }
+QString ProfileWindow::readout() const { return readout_->text(); }
 
-QString TPlotView::readoutText(double x, double y)
+QString ProfileWindow::readoutText(double x, double y)
 {
     const char sign = x >= 0 ? ' ' : '-';
     const double hours = x / 3600;
@@ -452,30 +464,22 @@ QString TPlotView::readoutText(double x, double y)
                                                std::abs(h), std::abs(m), std::abs(s), x));
 }
 
-void TPlotView::Chart1MouseMove(const QPoint& pixel)
+void ProfileWindow::showReadout(const QPoint& pixel)
 {
-    const QPointF value = chart_->mapToValue(Chart1->mapToScene(pixel), Series1);
-    msg->setText(readoutText(value.x(), value.y()));
+    const QPointF value = chart_->mapToValue(chartView_->mapToScene(pixel), profileLine_);
+    readout_->setText(readoutText(value.x(), value.y()));
 }
 
-void TPlotView::ZoomInOutBtnClick()
-{
-    QObject* s = sender();
-    if (s == UndoZoomBtn) {
-        undoZoom();
-    } else if (s == ZoomLevel) {
-        zoomStep_ = ZoomLevel->currentText().toDouble();
-    } else if (s == ZoomInBtn) {
-        zoomByPercent(100 + zoomStep_);
-    } else {
-        zoomByPercent(100 - zoomStep_);
-    }
-}
+void ProfileWindow::zoomIn() { zoomByPercent(100 + zoomStep_); }
 
-void TPlotView::zoomByPercent(double p)
+void ProfileWindow::zoomOut() { zoomByPercent(100 - zoomStep_); }
+
+void ProfileWindow::takeZoomStep() { zoomStep_ = zoomLevel_->currentText().toDouble(); }
+
+void ProfileWindow::zoomByPercent(double p)
 {
-    ZoomInBtn->setEnabled(false);
-    ZoomOutBtn->setEnabled(false);
+    zoomInButton_->setEnabled(false);
+    zoomOutButton_->setEnabled(false);
     auto zoomed = [p](Range r) {
         const double d = (r.max - r.min) * (p - 100) * 0.01;
         const Range z{r.min + d, r.max - d};
@@ -483,23 +487,23 @@ void TPlotView::zoomByPercent(double p)
     };
     const Ranges now = currentRanges();
     animateTo({zoomed(now.bottom), zoomed(now.top), zoomed(now.left)});
-    ZoomInBtn->setEnabled(true);
-    ZoomOutBtn->setEnabled(true);
+    zoomInButton_->setEnabled(true);
+    zoomOutButton_->setEnabled(true);
 }
 
-TPlotView::Ranges TPlotView::currentRanges() const
+ProfileWindow::Ranges ProfileWindow::currentRanges() const
 {
     return {range(Qt::AlignBottom), range(Qt::AlignTop), range(Qt::AlignLeft)};
 }
 
-void TPlotView::applyRanges(const Ranges& r)
+void ProfileWindow::applyRanges(const Ranges& r)
 {
     bottom_->setRange(r.bottom.min, r.bottom.max);
     top_->setRange(r.top.min, r.top.max);
     left_->setRange(r.left.min, r.left.max);
 }
 
-void TPlotView::animateTo(const Ranges& target)
+void ProfileWindow::animateTo(const Ranges& target)
 {
     // Five steps, each drawn at once; the last one is the target exactly.
     constexpr int steps = 5;
@@ -510,11 +514,11 @@ void TPlotView::animateTo(const Ranges& target)
         applyRanges(i == steps ? target
                                : Ranges{between(from.bottom, target.bottom, t), between(from.top, target.top, t),
                                         between(from.left, target.left, t)});
-        if (i < steps && Chart1->isVisible()) Chart1->viewport()->repaint();
+        if (i < steps && chartView_->isVisible()) chartView_->viewport()->repaint();
     }
 }
 
-void TPlotView::undoZoom()
+void ProfileWindow::undoZoom()
 {
     chart_->zoomReset();
     bottom_->setRange(autoX_.min, autoX_.max);
@@ -524,34 +528,40 @@ void TPlotView::undoZoom()
     syncRightAxis();
 }
 
-void TPlotView::colorChartClick()
+void ProfileWindow::choosePlotColour()
 {
     const gui::AskingWindow asking(this);
-    pickColour(sender() == colorChart2);
+    pickColour(true);
 }
 
-void TPlotView::pickColour(bool plotColour)
+void ProfileWindow::chooseBackgroundColour()
+{
+    const gui::AskingWindow asking(this);
+    pickColour(false);
+}
+
+void ProfileWindow::pickColour(bool plotColour)
 {
     if (!dialogs_) return;
     const std::optional<QColor> c = dialogs_->chooseColor(plotColour ? plotColour_ : backgroundColour_);
     if (!c) return;
     if (plotColour) {
         plotColour_ = *c;
-        colorChart2->setStyleSheet("QLabel { background: " + c->name() + "; }");
-        labelcolorChart2->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; }");
-        labelcolorBG2->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; background: " +
+        plotColourSwatch_->setStyleSheet("QLabel { background: " + c->name() + "; }");
+        plotColourLabel_->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; }");
+        backgroundColourLabel_->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; background: " +
                                      backgroundColour_.name() + "; }");
-        FillProfilePlot();
+        fillProfilePlot();
     } else {
         backgroundColour_ = *c;
-        colorBG2->setStyleSheet("QLabel { background: " + c->name() + "; }");
-        labelcolorBG2->setStyleSheet("QLabel { color: " + plotColour_.name() + "; font-weight: bold; background: " +
+        backgroundColourSwatch_->setStyleSheet("QLabel { background: " + c->name() + "; }");
+        backgroundColourLabel_->setStyleSheet("QLabel { color: " + plotColour_.name() + "; font-weight: bold; background: " +
                                      c->name() + "; }");
         applyPlotAreaBrush();
     }
 }
 
-void TPlotView::applyPlotAreaBrush()
+void ProfileWindow::applyPlotAreaBrush()
 {
     if (backgroundPicture_.isNull()) {
         chart_->setPlotAreaBackgroundBrush(backgroundColour_);
@@ -563,14 +573,15 @@ void TPlotView::applyPlotAreaBrush()
     }
 }
 
-void TPlotView::btnBkPixClick()
+void ProfileWindow::removeBackgroundPicture()
+{
+    backgroundPicture_ = QImage();
+    applyPlotAreaBrush();
+}
+
+void ProfileWindow::loadBackgroundPicture()
 {
     const gui::AskingWindow asking(this);
-    if (sender() == chkRmBKPix) {
-        backgroundPicture_ = QImage();
-        applyPlotAreaBrush();
-        return;
-    }
     if (!dialogs_) return;
     const QString path = dialogs_->openFileName("Load background image (*.bmp or *.jpeg only)",
                                                 "Image File (*.jpeg; *jpg) (*.jpeg *.jpg)");
@@ -586,37 +597,35 @@ void TPlotView::btnBkPixClick()
     applyPlotAreaBrush();
 }
 
-void TPlotView::chkGridClick()
+void ProfileWindow::showGrids()
 {
-    QObject* s = sender();
-    if (s == chkGridX2) {
-        bottom_->setGridLineVisible(!chkGridX2->isChecked());
-    } else if (s == chkGridY2) {
-        left_->setGridLineVisible(!chkGridY2->isChecked());
-    } else if (s == chkAxis) {
-        for (QAbstractAxis* a : chart_->axes()) a->setVisible(!chkAxis->isChecked());
-    }
+    bottom_->setGridLineVisible(!hideGridX_->isChecked());
+    left_->setGridLineVisible(!hideGridY_->isChecked());
+    for (QAbstractAxis* a : chart_->axes()) a->setVisible(!hideAxes_->isChecked());
 }
 
-QImage TPlotView::chartPicture()
+QImage ProfileWindow::chartPicture()
 {
-    msg->clear();  // the read-out does not belong in the picture
-    return Chart1->grab().toImage();
+    readout_->clear();  // the read-out does not belong in the picture
+    return chartView_->grab().toImage();
 }
 
-void TPlotView::btnChartSaveDsipPrintClick()
+void ProfileWindow::saveJpeg()
 {
     const gui::AskingWindow asking(this);
-    const bool save = sender() == btnChartSave;
     const QImage picture = chartPicture();
     if (!dialogs_) return;
-    if (save) {
-        const QString path = dialogs_->saveFileName("Saving image to file ... ",
-                                                    "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
-        if (path.isEmpty()) return;
-        if (!picture.save(path, "JPG")) error("The picture cannot be written to " + path + ".");
-        return;
-    }
+    const QString path = dialogs_->saveFileName("Saving image to file ... ",
+                                                "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
+    if (path.isEmpty()) return;
+    if (!picture.save(path, "JPG")) error("The picture cannot be written to " + path + ".");
+}
+
+void ProfileWindow::printChart()
+{
+    const gui::AskingWindow asking(this);
+    const QImage picture = chartPicture();
+    if (!dialogs_) return;
     QPrinter printer(QPrinter::HighResolution);
     if (!dialogs_->setUpPrinter(printer)) return;
     struct Restore {
@@ -642,9 +651,7 @@ void TPlotView::btnChartSaveDsipPrintClick()
     if (!painter.end()) error("The print job could not be finished.");
 }
 
-void TPlotView::ChartCloseClick() { hide(); }
-
-void TPlotView::error(const QString& text)
+void ProfileWindow::error(const QString& text)
 {
     if (prompt_) prompt_->show(MessageKind::Error, "Korvane", text.toStdString());
 }
