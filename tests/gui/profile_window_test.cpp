@@ -18,11 +18,14 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "app_look.h"
 #include "qt_prompt.h"
@@ -79,7 +82,7 @@ struct DialogAnswers {
     void add(std::function<void(QWidget*)> answer) { queue.push_back(std::move(answer)); }
     QTimer timer;
     std::deque<std::function<void(QWidget*)>> queue;
-    QWidget* last = nullptr;
+    QPointer<QWidget> last;  // a dialog made later may take the address of one deleted
     QStringList kinds;
     std::vector<QWidget*> parents;
 };
@@ -464,10 +467,17 @@ void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
     answers.add(reject);  // colour
     QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
     answers.add([&](QWidget* w) {  // the picture to load ...
-        auto* files = qobject_cast<QFileDialog*>(w);
+        QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(w);
         QVERIFY(files);
-        files->selectFile(broken.fileName());
-        static_cast<QDialog*>(files)->accept();
+        // Until the dialog has read its folder, it may not take the name yet: try until it does.
+        auto choose = std::make_shared<std::function<void()>>();
+        *choose = [files, choose, name = broken.fileName()] {
+            if (!files || !files->isVisible()) return;
+            if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
+            static_cast<QDialog*>(files.data())->accept();
+            QTimer::singleShot(50, *choose);
+        };
+        (*choose)();
     });
     answers.add([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });  // ... cannot be read
     QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
