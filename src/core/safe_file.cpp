@@ -1,8 +1,12 @@
 #include "safe_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +15,8 @@ namespace korvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t bufferSize = SafeFile::largeWrite;
 
 // The target as the rename must see it: a symbolic link is written through, not replaced.
 std::string resolvedTarget(const std::string& path)
@@ -23,12 +29,30 @@ std::string resolvedTarget(const std::string& path)
     return path;
 }
 
-std::string uniqueSuffix()
+// A file larger than the size limit (ulimit -f) kills the process with SIGXFSZ unless it is
+// ignored; ignored, the write fails with EFBIG and is reported like any failed write.
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// The anonymous file gets its name through /proc/self/fd (linkat with AT_EMPTY_PATH would
+// need a capability that users lack); without /proc the named form is used from the start.
+bool anonymousFilesUsable()
+{
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+// ".NAME.tmp-PID-N", with NAME shortened (at a character boundary) so that the whole never
+// passes the folder's limit on a name.
+std::string temporaryName(int dirFd, const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::to_string(static_cast<unsigned long long>(ticks) & 0xffffffu) + "-" +
-           std::to_string(counter++);
+    const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    long limit = ::fpathconf(dirFd, _PC_NAME_MAX);
+    if (limit <= 0 || limit > 255) limit = 255;
+    const size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
+    size_t keep = name.size() < room ? name.size() : room;
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + suffix;
 }
 
 }  // namespace
@@ -39,60 +63,150 @@ bool SafeFile::open(const std::string& targetPath)
 {
     discard();
     failed_ = false;
-    target_ = resolvedTarget(targetPath);
-    const fs::path target(target_);
-    if (target.filename().empty()) return false;
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) return false;
-    for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
-        fs::path temp = target;
-        temp.replace_filename("." + target.filename().string() + ".tmp-" + uniqueSuffix());
-        temp_ = temp.string();
-        // "x": never reuse or follow an existing file.
-        file_ = std::fopen(temp_.c_str(), "wbx");
-        if (!file_ && errno != EEXIST) break;
+    reserved_ = false;
+    written_ = 0;
+    ignoreFileSizeSignal();
+
+    const fs::path target(resolvedTarget(targetPath));
+    name_ = target.filename().string();
+    if (name_.empty() || name_ == "." || name_ == "..") return false;
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) return false;
+
+    // The old file's permission bits go to the new one; a read-only file is not replaced.
+    struct stat old;
+    const bool exists = ::fstatat(dirFd_, name_.c_str(), &old, 0) == 0;
+    if (exists) {
+        const bool readOnly = S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 ||
+                                                       ::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0);
+        if (S_ISDIR(old.st_mode) || readOnly) {
+            discard();
+            return false;
+        }
     }
-    if (!file_) temp_.clear();
-    return file_ != nullptr;
+
+    if (anonymousFilesUsable()) fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    for (int attempt = 0; fd_ < 0 && attempt < 16; ++attempt) {
+        // O_TMPFILE not supported here: a named file that nothing else can have opened.
+        const std::string temp = temporaryName(dirFd_, name_);
+        fd_ = ::openat(dirFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0) temp_ = temp;
+        else if (errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        discard();
+        return false;
+    }
+    // Some file systems (vfat) have no permission bits; the write goes on without them.
+    if (exists && S_ISREG(old.st_mode)) (void)::fchmod(fd_, old.st_mode & 07777 & ~(S_ISUID | S_ISGID));
+    buffer_.reserve(bufferSize);
+    return true;
+}
+
+bool SafeFile::writeAll(const char* bytes, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd_, bytes, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += done;
+        n -= static_cast<size_t>(done);
+        written_ += static_cast<uint64_t>(done);
+    }
+    return true;
+}
+
+bool SafeFile::flushBuffer()
+{
+    if (buffer_.empty()) return true;
+    const bool ok = writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
 }
 
 void SafeFile::write(const char* bytes, size_t n)
 {
-    if (!file_ || failed_ || n == 0) return;
-    if (std::fwrite(bytes, 1, n, file_) != n) failed_ = true;
+    if (fd_ < 0 || failed_ || n == 0) return;
+    if (buffer_.size() + n <= bufferSize) {
+        buffer_.append(bytes, n);
+        return;
+    }
+    if (!flushBuffer()) {
+        failed_ = true;
+        return;
+    }
+    if (n >= bufferSize) {
+        if (!writeAll(bytes, n)) failed_ = true;
+    } else {
+        buffer_.append(bytes, n);
+    }
 }
 
 void SafeFile::write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
 
-void SafeFile::put(char c)
+bool SafeFile::reserve(uint64_t bytes)
 {
-    if (!file_ || failed_) return;
-    if (std::fputc(static_cast<unsigned char>(c), file_) == EOF) failed_ = true;
+    if (fd_ < 0 || failed_ || bytes == 0) return false;
+    reserved_ = true;
+    int rc;
+    do rc = ::fallocate(fd_, 0, 0, static_cast<off_t>(bytes));
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool SafeFile::nameAnonymousFile()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temp = temporaryName(dirFd_, name_);
+        if (::linkat(AT_FDCWD, self.c_str(), dirFd_, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = temp;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 bool SafeFile::commit()
 {
-    if (!file_) return false;
-    bool ok = !failed_;
-    if (std::fflush(file_) != 0 || std::ferror(file_)) ok = false;
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
-    if (!ok) std::remove(temp_.c_str());
-    temp_.clear();
+    if (fd_ < 0) return false;
+    bool ok = !failed_ && flushBuffer();
+    if (ok && reserved_) ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0;
+    // The data is on disk before the name points at it: a power loss cannot leave an empty file.
+    if (ok) ok = ::fsync(fd_) == 0;
+    if (ok && temp_.empty()) ok = nameAnonymousFile();
+    if (::close(fd_) != 0) ok = false;
+    fd_ = -1;
+    if (ok) ok = ::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) == 0;
+    if (ok) {
+        temp_.clear();
+        // The rename itself on disk. A folder that cannot be synced (some file systems refuse)
+        // does not undo a write that has already replaced the target.
+        (void)::fsync(dirFd_);
+    }
+    discard();
     return ok;
 }
 
 void SafeFile::discard()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     if (!temp_.empty()) {
-        std::remove(temp_.c_str());
+        ::unlinkat(dirFd_, temp_.c_str(), 0);
         temp_.clear();
     }
+    if (dirFd_ >= 0) {
+        ::close(dirFd_);
+        dirFd_ = -1;
+    }
+    buffer_.clear();
 }
 
 bool writeFileSafely(const std::string& path, std::string_view content)

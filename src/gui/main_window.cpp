@@ -23,7 +23,10 @@
 #include <exception>
 #include <stdexcept>
 
+#include <QUndoStack>
+
 #include "app_texts.h"
+#include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
 #include "range_circle_panel.h"
@@ -79,8 +82,8 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
-
-    model_ = new WorksheetModel(ws_, flags_, this);
+    doc_ = new Document(this);
+    model_ = new WorksheetModel(*doc_, this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +108,12 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     connect(grid_, &WorksheetView::ellipsisClicked, this, &MainWindow::enterCoordinate);
 
     aboutVersion_->setText(aboutVersion_->text() + texts::versionSuffix);
-    setWindowTitle(QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix);
+    showTitle();
+    connect(doc_, &Document::flagsChanged, this, &MainWindow::showTitle);
+    connect(doc_, &Document::cellsChanged, this, &MainWindow::syncNotationCheck);
+    connect(doc_, &Document::resultsChanged, this, [this] {
+        if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
+    });
 
     resize(windowWidth, windowHeight);
     statusPanels_[0]->setFixedWidth(windowWidth / 3);
@@ -115,7 +123,7 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
-    ClearWorksheet(ws_, false);
+    ClearWorksheet(worksheet(), false);
     appDir_ = appDir;
     checkDataFolders();
     grid_->setEditingAllowed(false);
@@ -127,11 +135,14 @@ void MainWindow::attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hi
 {
     plot_ = plot;
     hints_ = hints;
-    if (plot_) plot_->setServices(services_.prompt, services_.dialogs);
+    if (plot_) {
+        plot_->setServices(services_.prompt, services_.dialogs);
+        plot_->setTimelineSource([doc = doc_]() -> const calc::ProfileTimeline& { return doc->timeline(); });
+    }
     if (hints_) hints_->setServices(services_.prompt, services_.dialogs);
 }
 
-calc::ProfileTimeline& MainWindow::timeline() { return plot_ ? plot_->timeline() : ownTimeline_; }
+worksheet::Worksheet& MainWindow::worksheet() { return doc_->worksheet(); }
 
 void MainWindow::buildMenus()
 {
@@ -153,6 +164,11 @@ void MainWindow::buildMenus()
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("Edit1");
+    undoAction_ = action(edit, "mUndo", "Undo");
+    undoAction_->setShortcut(QKeySequence("Ctrl+Z"));
+    redoAction_ = action(edit, "mRedo", "Redo");
+    redoAction_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    edit->addSeparator();
     cutAction_ = action(edit, "mCut", "Cut");
     cutAction_->setShortcut(QKeySequence("Ctrl+X"));
     copyAction_ = action(edit, "mCopy", "Copy");
@@ -189,6 +205,19 @@ void MainWindow::buildMenus()
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveWorksheet);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(printAction_, &QAction::triggered, this, &MainWindow::print);
+    connect(undoAction_, &QAction::triggered, this, &MainWindow::undo);
+    connect(redoAction_, &QAction::triggered, this, &MainWindow::redo);
+    // The commands name the step they would undo or redo: "Undo Paste 3 x 4 cells".
+    QUndoStack* history = doc_->undoStack();
+    auto showHistory = [this, history] {
+        undoAction_->setEnabled(history->canUndo());
+        undoAction_->setText(history->canUndo() ? "Undo " + history->undoText() : QString("Undo"));
+        redoAction_->setEnabled(history->canRedo());
+        redoAction_->setText(history->canRedo() ? "Redo " + history->redoText() : QString("Redo"));
+    };
+    connect(history, &QUndoStack::indexChanged, this, showHistory);
+    connect(history, &QUndoStack::cleanChanged, this, showHistory);
+    showHistory();
     connect(cutAction_, &QAction::triggered, this, &MainWindow::cut);
     connect(copyAction_, &QAction::triggered, this, &MainWindow::copy);
     connect(pasteAction_, &QAction::triggered, this, &MainWindow::paste);
@@ -432,25 +461,32 @@ void MainWindow::enableResultCommands()
     notationMenu_->menuAction()->setEnabled(true);
 }
 
-void MainWindow::syncNotationCheck() { notationAction_->setChecked(ws_.degMinNotation()); }
+void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->worksheet().degMinNotation()); }
+
+void MainWindow::showTitle()
+{
+    const QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    setWindowTitle(doc_->worksheetSaved() ? title : "*" + title);
+}
+
+void MainWindow::endEdit()
+{
+    if (!grid_->isEditing()) return;
+    focusSink_->setFocus();
+    grid_->setFocus();
+}
 
 void MainWindow::calculate()
 {
     guarded([this] {
-        lastCalc_ = calc::Calculate(ws_, *services_.prompt);
-        timeline() = lastCalc_.legs.timeline;
-        if (lastCalc_.current) flags_.calcCurrent = true;
-        if (lastCalc_.validated) enableResultCommands();
+        const calc::CalcResult result = doc_->calculate(*services_.prompt);
+        if (result.validated) enableResultCommands();
     });
-    model_->refresh();
-    syncNotationCheck();
 }
 
 void MainWindow::toggleNotation()
 {
-    calc::toggleNotation(ws_);
-    model_->refresh();
-    syncNotationCheck();
+    doc_->toggleNotation();
 }
 
 void MainWindow::enterCoordinate()
@@ -458,14 +494,17 @@ void MainWindow::enterCoordinate()
     focusSink_->setFocus();  // ends the cell edit in progress
     const QRect sel = grid_->selectionRectangle();
     const int col = sel.left(), row = sel.top();
-    QString text = QString::fromStdString(calc::entryStartText(ws_.cell(col, row)));
+    QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
             services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
         if (!entry) break;
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(*entry));
+        QString typed = *entry;
+        for (QChar& c : typed)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
+        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
         if (check.verdict == calc::EntryVerdict::Accepted) {
-            model_->setText(col, row, QString::fromStdString(check.cellText));
+            doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
         services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
@@ -478,12 +517,12 @@ bool MainWindow::saveWorksheet()
 {
     const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
     if (chosen.isEmpty()) {
-        flags_.worksheetSaved = false;
+        doc_->setWorksheetSaved(false);
         return false;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
     bool saved = false;
-    guarded([&] { saved = saveWorksheetFile(toStd(path), ws_); });
+    guarded([&] { saved = doc_->save(toStd(path)); });
     if (!saved) {
         services_.prompt->show(MessageKind::Error, "Open File Error...",
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
@@ -491,23 +530,23 @@ bool MainWindow::saveWorksheet()
     }
     grid_->setFocus();
     showStatusFileName(1, path);
-    flags_.worksheetSaved = true;
     return true;
 }
 
 void MainWindow::openWorksheet()
 {
     calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return;
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
     bool loaded = false;
-    guarded([&] { loaded = loadWorksheetFile(toStd(path), ws_); });
+    guarded([&] { loaded = doc_->open(toStd(path)); });
     if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
         return;
     }
-    model_->refresh();
+    syncNotationCheck();
     showStatusFileName(1, path);
     grid_->setFocus();
 }
@@ -525,16 +564,29 @@ CellRect withoutNumberColumn(const QRect& sel)
 
 void MainWindow::copy()
 {
+    endEdit();
     const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
 }
 
 void MainWindow::cut()
 {
+    endEdit();
     const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
-    clearCells(ws_, rect);
-    model_->refresh();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
+    doc_->clearCells(rect, "Cut");
+}
+
+void MainWindow::undo()
+{
+    endEdit();
+    doc_->undoStack()->undo();
+}
+
+void MainWindow::redo()
+{
+    endEdit();
+    doc_->undoStack()->redo();
 }
 
 void MainWindow::paste()
@@ -549,8 +601,7 @@ void MainWindow::paste()
     }
     const QRect sel = grid_->selectionRectangle();
     focusSink_->setFocus();  // ends a cell edit in progress
-    if (pasteText(ws_, sel.left(), sel.top(), text)) model_->markEdited();
-    model_->refresh();
+    guarded([&] { doc_->paste(sel.left(), sel.top(), text); });
     grid_->setFocus();
 }
 
@@ -656,7 +707,7 @@ void MainWindow::restoreQuickUpdateCaption()
 
 void MainWindow::saveKml()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -669,7 +720,7 @@ void MainWindow::saveKml()
 
 void MainWindow::quickUpdateKml()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -685,7 +736,7 @@ void MainWindow::exportTrack(bool quickUpdate)
         options.iconScale = toStd(iconSize_->currentText());
         options.useAltitude = useAltitude_->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(lastCalc_.plan, lastCalc_.legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
+        const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
                                                         keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         showStatusFileName(0, kmlFileName_);
@@ -705,7 +756,7 @@ void MainWindow::exportTrack(bool quickUpdate)
 
 void MainWindow::showProfile()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -721,30 +772,34 @@ void MainWindow::runGoogleEarth()
 
 void MainWindow::showRangeCirclePanel()
 {
-    rangeCirclePanel_->prepareLists(ws_.waypointCount());
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
     rangeCirclePanel_->show();
     rangeCirclePanel_->raise();
 }
 
 void MainWindow::finishRangeCircles()
 {
-    rangeCirclePanel_->prepareLists(ws_.waypointCount());
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
     rangeCirclePanel_->hide();
 }
 
 void MainWindow::hideRangeCirclePanel() { rangeCirclePanel_->hide(); }
 
-bool MainWindow::closeQuery()
+bool MainWindow::saveChangesFirst(const char* question)
 {
-    if (!flags_.worksheetSaved) {
-        flags_.worksheetSaved = true;
-        if (services_.prompt->askYesNo("Question: Save Worksheet? ",
-                                       "Changes to the worksheet were detected ...\n\n"
-                                       "Q: Would you like to save the worksheet before Exiting?\n"))
-            saveWorksheet();
+    if (doc_->worksheetSaved()) return true;
+    const std::string text =
+        std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to save the worksheet ") + question +
+        "\n";
+    switch (services_.prompt->askYesNoCancel("Question: Save Worksheet? ", text)) {
+    case UserPrompt::Answer::Yes: return saveWorksheet();  // a cancelled or failed save keeps the edits
+    case UserPrompt::Answer::No: return true;
+    case UserPrompt::Answer::Cancel: break;
     }
-    return flags_.worksheetSaved;
+    return false;
 }
+
+bool MainWindow::closeQuery() { return saveChangesFirst("before Exiting?"); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

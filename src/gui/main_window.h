@@ -28,6 +28,7 @@ namespace korvane::hints { class HintsWindow; }
 
 namespace korvane::gui {
 
+class Document;
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
@@ -48,14 +49,11 @@ public:
     // The plot and hints windows are created after the main window; they are handed in here.
     void attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hints);
 
-    worksheet::Worksheet& worksheet() { return ws_; }
-    worksheet::ChangeFlags& flags() { return flags_; }
-    // What the last Calculate read and computed; the export and the plot use it.
-    const calc::CalcResult& lastCalculation() const { return lastCalc_; }
+    Document* document() const { return doc_; }
+    worksheet::Worksheet& worksheet();
     WorksheetModel* model() const { return model_; }
     WorksheetView* grid() const { return grid_; }
     const QString& appDir() const { return appDir_; }
-    calc::ProfileTimeline& timeline();
 
     // Shows a file path in status panel 0 or 1, cut to its last 56 characters when longer.
     void showStatusFileName(int panel, const QString& name);
@@ -69,6 +67,8 @@ public slots:
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
+    void undo();
+    void redo();
     void cut();
     void copy();
     void paste();
@@ -93,7 +93,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks whether to save unsaved edits before they are closed or replaced (question: the
+    // end of the message's question). False when the user cancels or the save did not happen.
+    bool saveChangesFirst(const char* question);
     bool closeQuery();
+    // Ends a cell edit in progress, committing it.
+    void endEdit();
+    // The caption, with "*" in front while the worksheet holds unsaved edits.
+    void showTitle();
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
@@ -112,10 +119,7 @@ private:
 
     Services services_;
     QString appDir_;
-    worksheet::Worksheet ws_;
-    worksheet::ChangeFlags flags_;
-    calc::CalcResult lastCalc_;
-    calc::ProfileTimeline ownTimeline_;
+    Document* doc_;
     plot::ProfileWindow* plot_ = nullptr;
     hints::HintsWindow* hints_ = nullptr;
 
@@ -125,7 +129,8 @@ private:
     WorksheetModel* model_;
     WorksheetView* grid_;
 
-    QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *cutAction_, *copyAction_, *pasteAction_,
+    QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
+        *copyAction_, *pasteAction_,
         *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
     QMenu *notationMenu_, *profileMenu_;
 

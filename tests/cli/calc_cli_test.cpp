@@ -98,6 +98,7 @@ TEST(CalcCli, UsageAndUnreadableInputExitOne)
         {"calc a -o", "usage: korvane-cli calc"},
         {"calc --bogus a", "unknown option '--bogus'"},
         {"calc /nonexistent/plan.txt", "Can't open and import data from file."},
+        {"calc /dev/zero", "Can't open and import data from file."},  // endless: not read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/scratch_dir.h"
 
 #include "cli_support.h"
@@ -53,6 +56,23 @@ TEST_F(KmlCli, RejectedInputWritesNothing)
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_FALSE(fs::exists(dir / "x.kml"));
     EXPECT_FALSE(fs::exists(dir / "ZeDazodaDeriro.kml"));
+}
+
+TEST_F(KmlCli, AFileSizeLimitGivesTheCannotCreateMessage)
+{
+    // ulimit -f 1: files up to 1024 bytes. The collection fits, the track does not; the limit's
+    // signal does not kill the program.
+    const std::string cmd = "bash -c " + quote("ulimit -f 1; exec " + quote(KORVANE_CLI) + " kml " +
+                                               data("five_waypoints.txt") + " -o " + in("t") + " --app-dir " +
+                                               quote(dir.string()) + " 2>" + quote((dir / "err").string()));
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(slurp(dir / "err").find("Can't create destination file."), std::string::npos) << slurp(dir / "err");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".ZeDazodaDeriro.kml.lock", "ZeDazodaDeriro.kml", "err"}));
 }
 
 TEST_F(KmlCli, UsageAndFileErrorsExitOne)

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,11 +76,11 @@ TEST_F(SafeFileTest, AWriteThatFailsPartWayIsReportedAndKeepsTheOldFile)
     ASSERT_TRUE(writeFileSafely(target.string(), old));
 
     // In a child whose file size limit is 1000 bytes, a 100 kB write fails part-way (EFBIG),
-    // as it would on a full disk.
+    // as it would on a full disk; the limit's signal (SIGXFSZ) does not kill it.
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit limit = {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         SafeFile f(target.string());
@@ -88,7 +90,7 @@ TEST_F(SafeFileTest, AWriteThatFailsPartWayIsReportedAndKeepsTheOldFile)
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed write was reported as success";
     EXPECT_EQ(slurp(target), old);
     EXPECT_EQ(entries(), 1u);
@@ -103,6 +105,126 @@ TEST_F(SafeFileTest, WritesThroughASymbolicLink)
     ASSERT_TRUE(writeFileSafely(link.string(), "b"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(slurp(real), "b");
+}
+
+TEST_F(SafeFileTest, AKilledWriteLeavesNothingBehind)
+{
+    const fs::path target = dir / "overpass.kml";
+    ASSERT_TRUE(writeFileSafely(target.string(), "old document"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SafeFile f(target.string());
+        if (!f.isOpen()) ::_exit(3);
+        const std::string piece(1 << 20, 'x');
+        for (int mb = 0; mb < 64; ++mb) {
+            f.write(piece);
+            if (mb == 8) (void)!::write(ready[1], "w", 1);  // well into a large write
+        }
+        ::pause();  // killed before it commits
+        ::_exit(4);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"overpass.kml"});
+    EXPECT_EQ(slurp(target), "old document");
+}
+
+TEST_F(SafeFileTest, PermissionsOfTheOldFileAreKept)
+{
+    const struct {
+        int oldMode;   // -1: no old file
+        mode_t umask;
+        int newMode;   // -1: refused
+    } cases[] = {
+        {0600, 022, 0600}, {0640, 077, 0640}, {0755, 022, 0755}, {0664, 022, 0664}, {0604, 022, 0604},
+        {-1, 022, 0644},   {-1, 027, 0640},   {-1, 077, 0600},
+        {0444, 022, -1},   {0400, 022, -1},   {0555, 022, -1},
+    };
+    const mode_t saved = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << "old " << c.oldMode << " umask " << c.umask);
+        const fs::path target = dir / "plan.txt";
+        fs::remove(target);
+        if (c.oldMode >= 0) {
+            ASSERT_TRUE(writeFileSafely(target.string(), "old"));
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        ::umask(c.umask);
+        const bool written = writeFileSafely(target.string(), "new");
+        ::umask(022);
+        EXPECT_EQ(written, c.newMode >= 0);
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        if (c.newMode >= 0) {
+            EXPECT_EQ(slurp(target), "new");
+            EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.newMode));
+        } else {
+            EXPECT_EQ(slurp(target), "old");  // a read-only file is not replaced
+            EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.oldMode));
+        }
+        EXPECT_EQ(entries(), 1u);
+    }
+    ::umask(saved);
+}
+
+TEST_F(SafeFileTest, NamesUpToTheLimitCanBeWritten)
+{
+    const std::string e = "\xc3\xa9";  // two bytes
+    const std::string names[] = {
+        "a", std::string(200, 'n'), std::string(240, 'n'), std::string(241, 'n'), std::string(250, 'n'),
+        std::string(255, 'n'), std::string(251, 'n') + ".kml", [&] {
+            std::string s;
+            while (s.size() < 253) s += e;
+            return s + "x";  // 255 bytes, two-byte characters up to the end
+        }(),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const fs::path target = dir / name;
+        ASSERT_TRUE(writeFileSafely(target.string(), "first"));
+        ASSERT_TRUE(writeFileSafely(target.string(), "second"));
+        EXPECT_EQ(slurp(target), "second");
+        EXPECT_EQ(entries(), 1u);
+        fs::remove(target);
+    }
+    EXPECT_FALSE(writeFileSafely((dir / std::string(256, 'n')).string(), "x"));
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(SafeFileTest, LargePiecesAndReservedRoom)
+{
+    const fs::path target = dir / "big.kml";
+    std::string expected;
+    {
+        SafeFile f(target.string());
+        ASSERT_TRUE(f.isOpen());
+        EXPECT_TRUE(f.reserve(8u << 20));
+        const struct {
+            size_t size;
+            char c;
+        } pieces[] = {{10, 'a'}, {SafeFile::largeWrite - 5, 'b'}, {3 * SafeFile::largeWrite + 7, 'c'}, {1, 'd'},
+                      {SafeFile::largeWrite, 'e'}, {100, 'f'}};
+        for (const auto& p : pieces) {
+            const std::string piece(p.size, p.c);
+            f.write(piece);
+            expected += piece;
+        }
+        ASSERT_TRUE(f.commit());
+    }
+    EXPECT_EQ(fs::file_size(target), expected.size());  // the reserved room is given back
+    EXPECT_EQ(slurp(target), expected);
+    EXPECT_EQ(entries(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -269,6 +271,46 @@ TEST(WorksheetFileRead, AFileThatCannotBeOpenedLeavesTheWorksheet)
     EXPECT_FALSE(loadWorksheetFile(std::filesystem::temp_directory_path().string(), ws));
     EXPECT_EQ(ws.cell(colLat, 1), "1");
     EXPECT_EQ(ws.waypointCount(), 1);
+}
+
+TEST(WorksheetFileRead, OnlyRegularFilesAreRead)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("korvane-ws-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero-link");
+    ASSERT_TRUE(saveWorksheetFile((dir / "plan.txt").string(), testing::sheetWithRows({{"37.5", "-76.5", "160"}})));
+    std::filesystem::create_symlink(dir / "plan.txt", dir / "plan-link.txt");
+    const struct {
+        std::string path;
+        bool read;
+    } cases[] = {
+        {"/dev/zero", false},                   // endless
+        {(dir / "fifo").string(), false},       // would wait for a writer
+        {(dir / "zero-link").string(), false},  // the link's target counts
+        {"/dev/null", false},
+        {dir.string(), false},
+        {(dir / "plan.txt").string(), true},
+        {(dir / "plan-link.txt").string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // In a child with an alarm, so that a read that never ends fails instead of hanging.
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(10);
+            Worksheet ws = testing::sheetWithRows({{"1", "2", "3"}});
+            const bool loaded = loadWorksheetFile(c.path, ws);
+            const bool untouched = ws.cell(colLat, 1) == "1";
+            ::_exit(loaded ? (ws.cell(colLat, 1) == "37.5" ? 10 : 11) : (untouched ? 20 : 21));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.read ? 10 : 20);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WorksheetFile, SaveAndLoadThroughTheDisk)

@@ -88,8 +88,9 @@ TEST(XmlText, WellFormedFragments)
         EXPECT_EQ(isWellFormedFragment(c.text), c.wellFormed);
         // The checker agrees with libxml2 on each case.
         const bool xml = testing::xmlErrors(std::string("<r>") + c.text + "</r>").empty();
-        if (std::string(c.text).rfind("<?xml", 0) != 0 && std::string(c.text).rfind("<!DOCTYPE", 0) != 0)
+        if (std::string(c.text).rfind("<?xml", 0) != 0 && std::string(c.text).rfind("<!DOCTYPE", 0) != 0) {
             EXPECT_EQ(xml, c.wellFormed);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/test_support.h"
 #include "desktop_services.h"
+#include "document.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
 #include "plot/profile_window.h"
@@ -133,7 +134,7 @@ struct Program {
         form->grid()->setFocus();
     }
     worksheet::Worksheet& ws() { return form->worksheet(); }
-    worksheet::ChangeFlags& flags() { return form->flags(); }
+    gui::Document& doc() { return *form->document(); }
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 

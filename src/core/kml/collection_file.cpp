@@ -3,6 +3,7 @@
 #include <limits>
 #include <streambuf>
 
+#include "file_lock.h"
 #include "input_file.h"
 #include "kml/kml_text.h"
 #include "safe_file.h"
@@ -56,6 +57,8 @@ std::string hrefOf(const std::string& line)
 
 std::string collectionPath(const std::string& appDir) { return appDir + "/ZeDazodaDeriro.kml"; }
 
+std::string collectionLockPath(const std::string& appDir) { return appDir + "/.ZeDazodaDeriro.kml.lock"; }
+
 bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
                           UserPrompt& prompt)
 {
@@ -63,6 +66,9 @@ bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileN
     const std::string href = escapeText(kmlFileName);
     std::string keptEntries;
     bool alreadyListed = false;
+    // Two instances saving with "Keep" at once would each read the old list, and the later
+    // rewrite would lose the other's link.
+    const FileLock lock(collectionLockPath(appDir));
 
     if (keepPrevious) {
         RegularFileStream in(path);

@@ -11,6 +11,8 @@ namespace korvane::kml {
 
 // appDir + "/ZeDazodaDeriro.kml"
 std::string collectionPath(const std::string& appDir);
+// The lock file beside it that serialises the rewrites of several instances of the program.
+std::string collectionLockPath(const std::string& appDir);
 
 // Rewrites the collection with the entry of kmlFileName first (unless it is already listed)
 // and, when keepPrevious, the entries of the old file after it (at most 128, in their order).

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "prompt.h"
 #include "satellite/reader.h"
@@ -27,6 +28,12 @@ struct OverpassOptions {
     // records), 1 the calling thread alone. The bytes are the same for every choice.
     int threads = 0;
 };
+
+// The records at which a track after the first one begins, decided as the program always has:
+// at latitude jumps of 10 degrees (jumpSplit), else at turning points and repeats. Track k's
+// line starts at its cut record, or one before it (without jumpSplit) so that it joins the
+// line before.
+std::vector<int> overpassCuts(const FovSeries& series, bool jumpSplit);
 
 // Writes the document (line ends "\n") to out; false when it was cancelled part-way.
 bool writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);

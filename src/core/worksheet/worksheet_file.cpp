@@ -1,11 +1,10 @@
 #include "worksheet/worksheet_file.h"
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <istream>
 #include <vector>
 
+#include "input_file.h"
 #include "safe_file.h"
 #include "text.h"
 
@@ -157,10 +156,9 @@ void readWorksheet(Worksheet& ws, std::istream& in)
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;  // would open, then read nothing
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // Only a regular file: a folder reads nothing, a FIFO or /dev/zero would never end.
+    RegularFileStream in(path);
+    if (!in.isOpen()) return false;
     readWorksheet(ws, in);
     return true;
 }

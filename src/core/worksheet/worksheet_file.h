@@ -29,7 +29,7 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws);
 void readWorksheet(Worksheet& ws, std::istream& in);
 
 // Opens path and reads it with readWorksheet; false (worksheet untouched) when it cannot be
-// opened.
+// opened or is not a regular file (a folder, a FIFO, a device).
 bool loadWorksheetFile(const std::string& path, Worksheet& ws);
 
 // The ".txt" rule of Save Worksheet: ".txt" is appended unless the file name already ends in

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/test_support.h"
@@ -148,6 +149,71 @@ TEST_F(CollectionTest, BrokenEntriesAreDroppedWithAWarning)
     EXPECT_EQ(prompt.messages[0].text,
               "4 previously created track(s) in ZeDazodaDeriro.kml could not be read and were dropped from the list.\n");
     EXPECT_TRUE(testing::parseKml(collection()));
+}
+
+TEST_F(CollectionTest, TwoInstancesSavingAtOnceLoseNoLink)
+{
+    constexpr int perProcess = 60;
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = ::fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            RecordingPrompt quiet;
+            for (int i = 0; i < perProcess; ++i)
+                if (!UpdateCollectionFile(app(), track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
+                                          true, quiet))
+                    ::_exit(5);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = collection();
+    ASSERT_TRUE(testing::parseKml(text));
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < perProcess; ++i) {
+            const std::string href = "<href>" + track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str());
+            EXPECT_NE(text.find(href + "</href>"), std::string::npos) << "lost " << href;
+        }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 * perProcess);
+}
+
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(CollectionTest, AHugeOneLineCollectionIsReadInBoundedMemory)
+{
+    // Line 1, then a line of 1 GiB (a sparse file: no disk used) and a good entry after it.
+    // The save completes, carries nothing over, and the reader's memory does not grow with the
+    // line (measured in a child, whose peak starts near the parent's).
+    {
+        std::ofstream out(collectionPath(app()), std::ios::binary);
+        out << line1;
+    }
+    ASSERT_EQ(::truncate(collectionPath(app()).c_str(), static_cast<off_t>(line1.size()) + (1ll << 30)), 0);
+    std::ofstream(collectionPath(app()), std::ios::binary | std::ios::app) << "\r\n" << entry(track("late.kml"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const long before = peakKb();
+        RecordingPrompt quiet;
+        const bool written = UpdateCollectionFile(app(), track("now.kml"), true, quiet);
+        ::_exit(!written ? 5 : peakKb() - before > 64 * 1024 ? 6 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "5: not written, 6: memory grew by more than 64 MiB";
+    EXPECT_EQ(collection(), line1 + entry(track("now.kml")) + "</Folder></kml>");
 }
 
 TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
