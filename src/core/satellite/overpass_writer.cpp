@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -20,7 +21,6 @@ namespace korvane::satellite {
 namespace {
 
 constexpr int swathSplit = 3000;  // records per swath-edge placemark
-constexpr int runLength = 256;    // records of markers rendered as one run
 
 // One piece of the document. The cut decisions are all taken before anything is written, so
 // that each piece can be rendered on its own.
@@ -46,14 +46,16 @@ struct Piece {
 
 bool isRun(Piece::Kind k) { return k == Piece::Coordinates || k == Piece::SunMoon || k == Piece::SwathMarkers; }
 
+// Records of a run rendered as one piece: about 256 placemarks (a swath record has three).
+int runLength(Piece::Kind k) { return k == Piece::Coordinates ? 8192 : k == Piece::SwathMarkers ? 96 : 256; }
+
 // The document as a sequence of pieces, one track at a time. Only the cut positions are held
 // (one number per track); a track's pieces are made when it is reached.
 class DocumentPlan {
 public:
     DocumentPlan(const FovSeries& s, const OverpassOptions& o) : s_(s), o_(o) { findCuts(); }
 
-    // The next piece, a run of markers at most runLength records long (of coordinates 32 times
-    // as many); false after the end.
+    // The next piece, a run at most runLength records long; false after the end.
     bool next(Piece& p)
     {
         while (at_ == pending_.size()) {
@@ -62,7 +64,7 @@ public:
         }
         Piece& q = pending_[at_];
         p = q;
-        const int maxRun = q.kind == Piece::Coordinates ? 32 * runLength : runLength;
+        const int maxRun = runLength(q.kind);
         if (isRun(q.kind) && q.b - q.a > maxRun) {
             p.b = q.a + maxRun;
             q.a = p.b;
@@ -647,6 +649,21 @@ private:
 
 constexpr int parallelFrom = 4096;  // fewer records are written on the calling thread alone
 
+// About the size of the document: its first record's placemarks and line points, times the
+// records, and a little for the heads.
+uint64_t estimatedSize(const FovSeries& series, const OverpassOptions& options)
+{
+    if (series.count < 1) return 0;
+    const Renderer renderer(series, options);
+    Piece first;
+    first.kind = options.swathOverlays ? Piece::SwathMarkers : Piece::SunMoon;
+    first.b = 1;
+    std::string text;
+    renderer.render(first, text);
+    const uint64_t points = options.swathOverlays ? 3 : 1;
+    return 4096 + static_cast<uint64_t>(series.count) * (text.size() + 22 * points);
+}
+
 }  // namespace
 
 std::vector<int> overpassCuts(const FovSeries& s, bool jumpSplit)
@@ -682,6 +699,7 @@ int writeOverpassKml(const std::string& path, const FovSeries& series, const Ove
 {
     SafeFile file;
     bool ok = file.open(path);
+    if (ok) file.reserve(estimatedSize(series, options));  // one piece of disk; cut to size at commit
     if (ok && !writeOverpassDocument(file, series, options)) {
         file.discard();
         return -2;

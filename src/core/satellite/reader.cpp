@@ -59,9 +59,9 @@ LineKind parseRecordLine(std::string_view line, int values, Record& rec)
     if (!isStamp(rec.stamp)) return LineKind::Broken;
     for (int v = 0; v < values; ++v) {
         const std::string_view tok = token();
-        const std::optional<double> d = text::parseFloat(tok);
-        if (tok.empty() || !d) return LineKind::Broken;
-        rec.values[v] = static_cast<float>(*d);
+        const std::optional<float> f = text::parseFloatToSingle(tok);
+        if (tok.empty() || !f) return LineKind::Broken;
+        rec.values[v] = *f;
         if (!std::isfinite(rec.values[v])) return LineKind::Broken;  // 1e39 is no position
     }
     if (!token().empty()) return LineKind::Broken;  // more values than the layout has
