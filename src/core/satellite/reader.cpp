@@ -116,13 +116,14 @@ public:
         if (columns) pairs_ = {columns->edgeA, columns->track, columns->edgeB};
     }
 
-    void read(int threads, ReadStats& stats)
+    // blockBytes 0: blocks of 64 KiB to 8 MiB, about four per thread so that uneven ones
+    // even out.
+    void read(int threads, off_t blockBytes, ReadStats& stats)
     {
         begin_ = recordsBegin(fd_, size_);
         const off_t bytes = size_ - begin_;
-        // Blocks of 64 KiB to 8 MiB, about four per thread so that uneven ones even out.
         const off_t perThread = bytes / (4 * std::max(threads, 1));
-        blockSize_ = std::clamp<off_t>(perThread, 64 << 10, 8 << 20);
+        blockSize_ = blockBytes > 0 ? blockBytes : std::clamp<off_t>(perThread, 64 << 10, 8 << 20);
         const size_t blocks = bytes <= 0 ? 0 : static_cast<size_t>((bytes + blockSize_ - 1) / blockSize_);
         blocks_.assign(blocks, Block());
         const int workers = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), blocks));
@@ -289,7 +290,7 @@ private:
 };
 
 bool readFile(const std::string& path, FovLayout layout, const TimeWindow& window, const ColumnMap* columns,
-              FovSeries* series, ReadStats& stats, int threads)
+              FovSeries* series, ReadStats& stats, int threads, long blockBytes = 0)
 {
     stats = ReadStats();
     const int fd = openRegularFile(path);
@@ -299,7 +300,7 @@ bool readFile(const std::string& path, FovLayout layout, const TimeWindow& windo
     if (ok) {
         FovFileReader reader(fd, st.st_size, layout, window, columns, series);
         try {
-            reader.read(threads > 0 ? threads : defaultWorkers(), stats);
+            reader.read(threads > 0 ? threads : defaultWorkers(), static_cast<off_t>(blockBytes), stats);
         } catch (...) {
             ::close(fd);
             throw;
@@ -328,6 +329,13 @@ bool readFovFile(const std::string& path, FovLayout layout, const TimeWindow& wi
                  FovSeries& series, ReadStats& stats, int threads)
 {
     return readFile(path, layout, window, &columns, &series, stats, threads);
+}
+
+bool detail::readFovFileInBlocks(const std::string& path, FovLayout layout, const TimeWindow& window,
+                                 const ColumnMap& columns, FovSeries& series, ReadStats& stats, int threads,
+                                 long blockBytes)
+{
+    return readFile(path, layout, window, &columns, &series, stats, threads, std::max(blockBytes, 1L));
 }
 
 bool countFovRecords(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats)

@@ -44,6 +44,12 @@ struct ReadStats {
 bool readFovFile(const std::string& path, FovLayout layout, const TimeWindow& window, const ColumnMap& columns,
                  FovSeries& series, ReadStats& stats, int threads = 0);
 
+namespace detail {
+// readFovFile with the file split into blocks of blockBytes, for the tests of the splitting.
+bool readFovFileInBlocks(const std::string& path, FovLayout layout, const TimeWindow& window,
+                         const ColumnMap& columns, FovSeries& series, ReadStats& stats, int threads, long blockBytes);
+}  // namespace detail
+
 // Counts the records of the window; false when the file cannot be opened (no message).
 bool countFovRecords(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats);
 

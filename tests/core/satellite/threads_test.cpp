@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <algorithm>
 
 #include "core/scratch_dir.h"
 #include "core/test_support.h"
 #include "satellite/batch.h"
+#include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
 
 namespace korvane::satellite {
@@ -144,6 +147,73 @@ TEST_F(OverpassThreads, EveryLayoutIsTheSameOnOneThreadAndOnMany)
     }
 }
 
+// What the progress dialog is told during a run on many threads, and from where.
+class Steps : public BatchProgress {
+public:
+    void fileStarted(int, int, const std::string&) override {}
+    void fileRecords(long long inWindow) override { records = inWindow; }
+    void recordsWritten(long long n) override
+    {
+        written.push_back(n);
+        if (std::this_thread::get_id() != caller) otherThread = true;
+    }
+    bool cancelled() const override { return false; }
+    std::thread::id caller = std::this_thread::get_id();
+    long long records = 0;
+    std::vector<long long> written;
+    bool otherThread = false;
+};
+
+TEST_F(OverpassThreads, TheProgressIsToldInOrderOnTheCallingThread)
+{
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        const std::string in = input("Lumo_UBE_FOV_prediction_20120815T000000.txt", fovText(20000, 6, {}));
+        Steps steps;
+        testing::RecordingPrompt prompt;
+        FileOutcome outcome;
+        ASSERT_EQ(processFovFile(in, (scratch.path() / "LUMO-UBE_x.kml").string(), day, "/opt", prompt, outcome, &steps,
+                                 threads),
+                  0);
+        EXPECT_EQ(steps.records, 20000);
+        EXPECT_FALSE(steps.otherThread);
+        ASSERT_GE(steps.written.size(), 3u);  // every 4096 records and at the end
+        EXPECT_TRUE(std::is_sorted(steps.written.begin(), steps.written.end()));
+        EXPECT_EQ(steps.written.back(), 20000);
+    }
+}
+
+// Cancelled part-way, on one thread or many: no document, the old one kept.
+TEST_F(OverpassThreads, ACancelledDocumentLeavesTheOldOne)
+{
+    FovSeries s;
+    ReadStats stats;
+    const std::string in = input("Vesk_subsat_prediction_20120815T000000.txt", fovText(20000, 2, {}));
+    ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly, {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
+                            columnMapFor("VESK", FovLayout::TrackOnly), s, stats));
+    const std::string target = (scratch.path() / "VESK_x.kml").string();
+    for (int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        std::ofstream(target, std::ios::binary) << "old";
+        OverpassOptions o;
+        o.key = "VESK";
+        o.colour = "fff0ff17";
+        o.appDir = "/opt";
+        o.threads = threads;
+        long long told = 0;
+        o.onRecords = [&](long long n) { told = n; };
+        o.cancelled = [&] { return told >= 4096; };
+        testing::RecordingPrompt prompt;
+        EXPECT_EQ(writeOverpassKml(target, s, o, prompt), -2);
+        EXPECT_TRUE(prompt.messages.empty());
+        EXPECT_EQ(slurp(target), "old");
+        EXPECT_LT(told, 20000);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(scratch.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 2u);  // the input folder and the old document, no temporary file
+}
+
 // The reader splits a file into blocks by where lines start; whatever the split, the series
 // and the counts are the same.
 TEST_F(OverpassThreads, TheReaderGivesOneSeriesForAnySplit)
@@ -156,11 +226,18 @@ TEST_F(OverpassThreads, TheReaderGivesOneSeriesForAnySplit)
     ASSERT_TRUE(readFovFile(in, FovLayout::SwathFov, w, columns, first, firstStats, 1));
     EXPECT_EQ(first.count, 30000 + 20);  // the padded records are in the window too
     EXPECT_EQ(firstStats.inWindow, first.count);
-    for (int threads : {2, 5, 8, 31}) {
-        SCOPED_TRACE(threads);
+    const struct {
+        int threads;
+        long blockBytes;  // 0: as the reader chooses
+    } splits[] = {{2, 0}, {5, 0}, {8, 0}, {31, 0}, {1, 1000}, {3, 4099}, {4, 65536}, {2, 70001}, {1, 1 << 22}};
+    for (const auto& split : splits) {
+        SCOPED_TRACE(std::to_string(split.threads) + " threads, blocks of " + std::to_string(split.blockBytes));
         FovSeries s;
         ReadStats stats;
-        ASSERT_TRUE(readFovFile(in, FovLayout::SwathFov, w, columns, s, stats, threads));
+        ASSERT_TRUE(split.blockBytes
+                        ? detail::readFovFileInBlocks(in, FovLayout::SwathFov, w, columns, s, stats, split.threads,
+                                                      split.blockBytes)
+                        : readFovFile(in, FovLayout::SwathFov, w, columns, s, stats, split.threads));
         EXPECT_EQ(stats.inWindow, firstStats.inWindow);
         EXPECT_EQ(stats.skippedLines, firstStats.skippedLines);
         ASSERT_EQ(s.count, first.count);
