@@ -67,25 +67,7 @@ public:
     }
 
 private:
-    float phi(int i) const { return s_.lat[FovSeries::track][static_cast<size_t>(i)]; }
-
-    // The records at which a track after the first one begins, decided as the program always
-    // has: at latitude jumps of 10 degrees (jumpSplit), else at turning points and repeats.
-    void findCuts()
-    {
-        const int n = s_.count;
-        for (int i = 1; i < n; ++i) {
-            bool cut;
-            if (o_.jumpSplit)
-                cut = !(std::fabs(phi(i) - phi(i - 1)) < 10.0f);
-            else if (i >= n - 2)
-                cut = false;
-            else
-                cut = (std::fabs(phi(i)) > std::fabs(phi(i - 1)) && std::fabs(phi(i)) > std::fabs(phi(i + 1))) ||
-                      phi(i) == phi(i - 1);
-            if (cut) cuts_.push_back(i);
-        }
-    }
+    void findCuts() { cuts_ = overpassCuts(s_, o_.jumpSplit); }
 
     void add(Piece::Kind kind, int track = 0, int a = 0, int b = 0, int row = FovSeries::track)
     {
@@ -464,6 +446,25 @@ void writeSequential(ByteSink& sink, const FovSeries& series, const OverpassOpti
 }
 
 }  // namespace
+
+std::vector<int> overpassCuts(const FovSeries& s, bool jumpSplit)
+{
+    std::vector<int> cuts;
+    const int n = s.count;
+    auto phi = [&](int i) { return s.lat[FovSeries::track][static_cast<size_t>(i)]; };
+    for (int i = 1; i < n; ++i) {
+        bool cut;
+        if (jumpSplit)
+            cut = !(std::fabs(phi(i) - phi(i - 1)) < 10.0f);
+        else if (i >= n - 2)
+            cut = false;
+        else
+            cut = (std::fabs(phi(i)) > std::fabs(phi(i - 1)) && std::fabs(phi(i)) > std::fabs(phi(i + 1))) ||
+                  phi(i) == phi(i - 1);
+        if (cut) cuts.push_back(i);
+    }
+    return cuts;
+}
 
 void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options)
 {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "prompt.h"
 #include "satellite/reader.h"
@@ -21,6 +22,12 @@ struct OverpassOptions {
     // Called now and then with the number of records written so far.
     std::function<void(long long)> onRecords;
 };
+
+// The records at which a track after the first one begins, decided as the program always has:
+// at latitude jumps of 10 degrees (jumpSplit), else at turning points and repeats. Track k's
+// line starts at its cut record, or one before it (without jumpSplit) so that it joins the
+// line before.
+std::vector<int> overpassCuts(const FovSeries& series, bool jumpSplit);
 
 // Writes the document (line ends "\n") to out.
 void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);
