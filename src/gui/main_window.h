@@ -21,6 +21,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTimer;
 
 namespace korvane::plot { class ProfileWindow; }
@@ -31,12 +32,15 @@ namespace korvane::gui {
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
+class RecentFiles;
 class SatellitePanel;
 
 struct Services {
     UserPrompt* prompt;
     Dialogs* dialogs;
     Desktop* desktop;
+    // Where the list of recent worksheets is kept between runs; none: for this run only.
+    QSettings* settings = nullptr;
 };
 
 class MainWindow : public QMainWindow {
@@ -66,6 +70,9 @@ public slots:
     void toggleNotation();
     void enterCoordinate();  // the "..." button of a latitude or longitude editor
     void openWorksheet();
+    // Opens the worksheet file at path (from the recent list, the command line or a drop) as
+    // Open Worksheet does after its dialog; false when it could not be read (then reported).
+    bool openWorksheetAt(const QString& path);
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
@@ -89,11 +96,17 @@ public slots:
     void runGoogleEarth();
     void showProfile();
 
+    RecentFiles* recentFiles() const { return recentFiles_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A worksheet file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool closeQuery();
+    bool openWorksheetFile(const QString& path);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
@@ -148,6 +161,7 @@ private:
     QLabel* aboutVersion_;
 
     QLabel* statusPanels_[4];
+    RecentFiles* recentFiles_;
 };
 
 }  // namespace korvane::gui
