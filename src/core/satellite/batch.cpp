@@ -69,7 +69,8 @@ std::string windowErrorText(const WindowTexts& w)
 }
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
-                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                   bool timeTags)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -107,6 +108,7 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
+    options.timeTags = timeTags;
     if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
     const int result = writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
@@ -155,7 +157,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (derived.empty()) continue;
                 const std::string out = unusedOutputPath(derived, used);
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
