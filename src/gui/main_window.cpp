@@ -29,6 +29,7 @@
 #include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
+#include "coincidence_window.h"
 #include "range_circle_panel.h"
 #include "satellite_panel.h"
 #include "calc/notation.h"
@@ -179,6 +180,9 @@ void MainWindow::buildMenus()
     QMenu* sat = bar->addMenu("Satellite");
     sat->setObjectName("mSat");
     satelliteAction_ = action(sat, "mSatFileCreate", "Create KML File ...");
+    sat->addSeparator();
+    flightDateAction_ = action(sat, "mFlightDate", "Flight Date (UTC) ...");
+    coincidencesAction_ = action(sat, "mFindCoincidences", "Find Coincidences ...");
 
     notationMenu_ = bar->addMenu("LatLon_Toggle");
     notationMenu_->setObjectName("DegDecDegMin1");
@@ -223,6 +227,8 @@ void MainWindow::buildMenus()
     connect(pasteAction_, &QAction::triggered, this, &MainWindow::paste);
     connect(notationAction_, &QAction::triggered, this, &MainWindow::toggleNotation);
     connect(satelliteAction_, &QAction::triggered, this, &MainWindow::showSatellitePanel);
+    connect(flightDateAction_, &QAction::triggered, this, &MainWindow::setFlightDate);
+    connect(coincidencesAction_, &QAction::triggered, this, &MainWindow::findCoincidences);
     connect(hintsAction_, &QAction::triggered, this, &MainWindow::showHints);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(rangeCirclesAction_, &QAction::triggered, this, &MainWindow::showRangeCirclePanel);
@@ -280,6 +286,9 @@ QWidget* MainWindow::buildButtonBar()
     iconSize_->setCurrentText("0.7");
     showLabels_ = new QCheckBox("Show WP Label", bar);
     showLabels_->setObjectName("cbWPName");
+    timeTags_ = new QCheckBox("Time Tags (Flight Date)", bar);
+    timeTags_->setObjectName("cbTimeTags");
+    timeTags_->setToolTip("Time stamps and the aircraft moving along the plan, for Google Earth's time slider");
     useAltitude_ = new QCheckBox("Use Altitude in GoogleEarth", bar);
     useAltitude_->setObjectName("cbAlt");
     useAltitude_->setToolTip("Add Altitude Data to Google Earth Track Plot");
@@ -303,7 +312,10 @@ QWidget* MainWindow::buildButtonBar()
     iconRow->addWidget(iconSizeLabel_);
     iconRow->addWidget(iconSize_);
     iconColumn->addLayout(iconRow);
-    iconColumn->addWidget(showLabels_);
+    auto* labelRow = new QHBoxLayout;
+    labelRow->addWidget(showLabels_);
+    labelRow->addWidget(timeTags_);
+    iconColumn->addLayout(labelRow);
 
     row->addWidget(calculateButton_);
     row->addWidget(saveKmlButton_);
@@ -465,7 +477,9 @@ void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->workshe
 
 void MainWindow::showTitle()
 {
-    const QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    if (const std::optional<utc::Date>& date = doc_->worksheet().flightDate)
+        title += QString(" -- Flight date %1 UTC").arg(QString::fromStdString(utc::isoDateText(*date)));
     setWindowTitle(doc_->worksheetSaved() ? title : "*" + title);
 }
 
@@ -711,6 +725,8 @@ void MainWindow::saveKml()
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
     const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
     if (chosen.isEmpty()) return;
     quickUpdateButton_->setEnabled(true);
@@ -727,10 +743,27 @@ void MainWindow::quickUpdateKml()
     exportTrack(true);
 }
 
+bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
+{
+    times.reset();
+    if (!timeTags_->isChecked()) return true;
+    const calc::TimedFlight timed =
+        calc::timedFlight(doc_->worksheet(), doc_->results().plan, doc_->results().legs);
+    if (!timed.flight) {
+        services_.prompt->show(MessageKind::Error, timed.problem.caption, timed.problem.text);
+        return false;
+    }
+    times = timed.flight;
+    return true;
+}
+
 void MainWindow::exportTrack(bool quickUpdate)
 {
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
     guarded([&] {
         kml::TrackOptions options;
+        if (times) options.timeTags = &*times;
         options.trackColor = trackColour_;
         options.showLabels = showLabels_->isChecked();
         options.iconScale = toStd(iconSize_->currentText());
@@ -752,6 +785,40 @@ void MainWindow::exportTrack(bool quickUpdate)
             runGoogleEarthButton_->show();
         }
     });
+}
+
+void MainWindow::setFlightDate()
+{
+    const std::optional<utc::Date>& current = doc_->worksheet().flightDate;
+    QString text = current ? QString::fromStdString(utc::isoDateText(*current)) : QString();
+    for (;;) {
+        const std::optional<QString> entry = services_.dialogs->askText(
+            "Flight Date ...", "UTC date of the flight (YYYY-MM-DD), saved with the worksheet.\n"
+                               "Leave it empty for none.",
+            text);
+        if (!entry) return;
+        const std::string typed = entry->trimmed().toStdString();
+        if (typed.empty()) {
+            doc_->setFlightDate(std::nullopt);
+            return;
+        }
+        if (const std::optional<utc::Date> date = utc::parseIsoDate(typed)) {
+            doc_->setFlightDate(date);
+            return;
+        }
+        services_.prompt->show(MessageKind::Error, "Flight Date Error ...",
+                               "\"" + typed + "\" is not a date.\n\nType the UTC date of the flight as YYYY-MM-DD, "
+                                               "for example 2012-08-15.");
+        text = *entry;
+    }
+}
+
+void MainWindow::findCoincidences()
+{
+    if (!coincidenceWindow_)
+        coincidenceWindow_ = new CoincidenceWindow(this, *doc_, *services_.prompt, *services_.dialogs,
+                                                   [this] { return satellitePanel_->files(); });
+    coincidenceWindow_->present();
 }
 
 void MainWindow::showProfile()

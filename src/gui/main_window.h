@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "desktop_services.h"
 #include "panel_widgets.h"
@@ -33,6 +34,7 @@ class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
 class SatellitePanel;
+class CoincidenceWindow;
 
 struct Services {
     UserPrompt* prompt;
@@ -79,6 +81,9 @@ public slots:
     void openMakerWebsite();
     void writeToAuthors();
     void showSatellitePanel();
+    // The flight's UTC date, asked in a dialog; an empty answer clears it.
+    void setFlightDate();
+    void findCoincidences();
     void hideSatellitePanel();
     void showRangeCirclePanel();
     void finishRangeCircles();
@@ -99,8 +104,11 @@ private:
     bool closeQuery();
     // Ends a cell edit in progress, committing it.
     void endEdit();
-    // The caption, with "*" in front while the worksheet holds unsaved edits.
+    // The caption, with "*" in front while the worksheet holds unsaved edits, and the flight
+    // date while one is set.
     void showTitle();
+    // With "Time Tags" ticked: the flight in time, or false after saying why there is none.
+    bool trackTimes(std::optional<calc::FlightTimes>& times);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
@@ -131,12 +139,12 @@ private:
 
     QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
         *copyAction_, *pasteAction_,
-        *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
+        *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
     QMenu *notationMenu_, *profileMenu_;
 
     QWidget* buttonBar_;
     QPushButton *calculateButton_, *saveKmlButton_, *quickUpdateButton_, *runGoogleEarthButton_, *focusSink_;
-    QCheckBox *keepPreviousTracks_, *showLabels_, *useAltitude_;
+    QCheckBox *keepPreviousTracks_, *showLabels_, *timeTags_, *useAltitude_;
     QLabel *trackColourLabel_, *iconSizeLabel_;
     ClickLabel* trackColourSwatch_;
     QComboBox* iconSize_;
@@ -148,6 +156,7 @@ private:
     QColor colourDialogColour_{255, 128, 0};
 
     SatellitePanel* satellitePanel_;
+    CoincidenceWindow* coincidenceWindow_ = nullptr;  // made when first asked for
     QFrame* aboutPanel_;
     RangeCirclePanel* rangeCirclePanel_;
     QLabel* aboutVersion_;

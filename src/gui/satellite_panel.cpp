@@ -1,6 +1,7 @@
 #include "satellite_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -152,6 +153,11 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     windowRow->addStretch();
     layout->addLayout(windowRow);
 
+    timeTags_ = new QCheckBox("Time tags (a time span per track line, a time stamp per marker)", this);
+    timeTags_->setObjectName("cbSatTimeTags");
+    timeTags_->setToolTip("For Google Earth's time slider, together with a time-tagged flight track");
+    layout->addWidget(timeTags_);
+
     btnCreateSatKML = new QPushButton("Generate Satellite Overpass KML File(s)", this);
     btnCreateSatKML->setObjectName("btnCreateSatKML");
     layout->addWidget(btnCreateSatKML);
@@ -184,6 +190,7 @@ void SatellitePanel::generate()
     input.window = {strDateBeg->text().toStdString(), strTimeBeg->text().toStdString(),
                     strDateStp->text().toStdString(), strTimeStp->text().toStdString()};
     input.appDir = appDir_.toStdString();
+    input.timeTags = timeTags_->isChecked();
     input.contactAddress = texts::authorEmail1;
 
     ProgressDialog progress(this);

@@ -26,9 +26,10 @@ FovSeries series(const std::vector<float>& latitudes, const char* time = "12:00:
     return s;
 }
 
-std::string document(const FovSeries& s, bool jumpSplit, bool overlays = false)
+std::string document(const FovSeries& s, bool jumpSplit, bool overlays = false, bool timeTags = false)
 {
     OverpassOptions o;
+    o.timeTags = timeTags;
     o.key = "LUMO-UBE";
     o.colour = "b203ff57";
     o.jumpSplit = jumpSplit;
@@ -251,26 +252,12 @@ FovSeries timedSeries(const std::vector<float>& latitudes)
     return s;
 }
 
-std::string taggedDocument(const FovSeries& s, bool jumpSplit, bool overlays)
-{
-    OverpassOptions o;
-    o.key = "LUMO-UBE";
-    o.colour = "b203ff57";
-    o.jumpSplit = jumpSplit;
-    o.swathOverlays = overlays;
-    o.appDir = "/opt/korvane";
-    o.timeTags = true;
-    StringSink out;
-    writeOverpassDocument(out, s, o);
-    return out.data;
-}
-
 TEST(OverpassTimeTags, TimeSpanPerLineAndTimeStampPerMarker)
 {
     for (bool overlays : {false, true}) {
         SCOPED_TRACE(overlays);
         const FovSeries s = timedSeries({10, 20, 30, 20, 10});
-        const std::string doc = taggedDocument(s, false, overlays);
+        const std::string doc = document(s, false, overlays, true);
         const auto parsed = testing::parseKml(doc);
         ASSERT_TRUE(parsed) << parsed.errors;
         // Cut at record 2: Track 0 holds records 0..1, Track 1 records 1..4.
