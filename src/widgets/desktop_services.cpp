@@ -8,46 +8,48 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include "qt_prompt.h"
+
 namespace korvane::gui {
 
 std::optional<QString> QtDialogs::askText(const QString& caption, const QString& prompt,
                                           const QString& text)
 {
     bool ok = false;
-    const QString entry = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, text, &ok);
+    const QString entry = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
     if (!ok) return std::nullopt;
     return entry;
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(nullptr, title, suggested, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filter);
 }
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+    return QFileDialog::getOpenFileName(dialogParent(), title, QString(), filter);
 }
 
 QStringList QtDialogs::openFileNames(const QString& title)
 {
-    return QFileDialog::getOpenFileNames(nullptr, title);
+    return QFileDialog::getOpenFileNames(dialogParent(), title);
 }
 
 QString QtDialogs::chooseFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(nullptr, title);
+    return QFileDialog::getExistingDirectory(dialogParent(), title);
 }
 
 bool QtDialogs::setUpPrinter(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, dialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {
-    const QColor picked = QColorDialog::getColor(initial, nullptr);
+    const QColor picked = QColorDialog::getColor(initial, dialogParent());
     if (!picked.isValid()) return std::nullopt;
     return picked;
 }

@@ -21,6 +21,7 @@ struct FileOutcome {
     bool ok = false;
     long long records = 0;       // records written
     long long skippedLines = 0;  // record lines of the input that break the record rule
+    std::string failure;         // why the file failed: the caption of the message that said so
 };
 
 // Something to tell the user while a long run goes on; the GUI shows a progress dialog.
@@ -28,6 +29,8 @@ class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
     virtual void fileStarted(int index, int total, const std::string& inputPath) = 0;
+    // The records of the current document, before its writing starts; then how many are written.
+    virtual void fileRecords(long long /*inWindow*/) {}
     virtual void recordsWritten(long long records) = 0;
     virtual bool cancelled() const = 0;  // looked at between files
 };
