@@ -1,6 +1,7 @@
-// Command lines of any words for the three commands of korvane-cli; only the reading of the
+// Command lines of any words for the four commands of korvane-cli; only the reading of the
 // arguments runs, nothing is opened or written.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     args.push_back(word);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         const CalcArgs a = parseCalcArgs(args);
         if (a.error.empty() && !a.help && a.input.empty()) __builtin_trap();
@@ -34,6 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (a.error.empty() && !a.help && (a.input.empty() || a.track.empty())) __builtin_trap();
         for (const std::string& r : a.circles.radius)
             if (r.size() > 5) __builtin_trap();
+        if (a.date && !korvane::utc::parseIsoDate(korvane::utc::isoDateText(*a.date))) __builtin_trap();
+        break;
+    }
+    case 2: {
+        const CoincideArgs a = parseCoincideArgs(args);
+        if (a.error.empty() && !a.help) {
+            if (a.input.empty() || a.files.empty()) __builtin_trap();
+            const double w = a.settings.withinMinutes, km = a.settings.maxKm;
+            if (!(w >= 0 && w <= korvane::coincide::maxWithinMinutes) || !(km >= 0 && km <= korvane::coincide::maxMaxKm))
+                __builtin_trap();
+            if (a.date && !korvane::utc::parseIsoDate(korvane::utc::isoDateText(*a.date))) __builtin_trap();
+        }
         break;
     }
     default: {

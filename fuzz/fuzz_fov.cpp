@@ -1,5 +1,6 @@
 // A FOV prediction file of any bytes, under a file name of any bytes: the name rules, both
-// reading passes, the swath derivation and the overpass writer.
+// reading passes, the swath derivation and the overpass writer, whose document must be
+// well-formed XML.
 
 #include <unistd.h>
 
@@ -54,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.colour = row.colour;
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
-    options.appDir = "/opt/korvane";
+    options.appDir = "/opt/" + name;  // a folder name of any bytes
     korvane::StringSink out;
     writeOverpassDocument(out, series, options);
+    korvane::fuzz::trapUnlessWellFormedXml(out.data);
     return 0;
 }

@@ -1,4 +1,6 @@
-// A worksheet file of any bytes is read, calculated, toggled and written again.
+// A worksheet file of any bytes is read, calculated, toggled and written again; a calculated
+// flight is written as a track document (with the comment cells as the program folder and
+// the range-circle radii), which must be well-formed XML.
 
 #include <cstdint>
 #include <sstream>
@@ -7,7 +9,9 @@
 #include "calc/calculate.h"
 #include "calc/notation.h"
 #include "fuzz_support.h"
+#include "kml/track_document.h"
 #include "prompt.h"
+#include "sink.h"
 #include "worksheet/worksheet_file.h"
 
 using korvane::fuzz::SilentPrompt;
@@ -20,11 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     worksheet::readWorksheet(ws, in);
     if (ws.waypointCount() < 0 || ws.waypointCount() > 100) __builtin_trap();
     SilentPrompt prompt;
-    calc::ProfileTimeline timeline;
+    calc::CalcResult result;
     try {
-        calc::Calculate(ws, timeline, prompt);
+        result = calc::Calculate(ws, prompt);
     } catch (const std::exception&) {
         // a delay cell that is no number, or a time too large to show: the command stops
+    }
+    if (result.validated) {
+        kml::TrackOptions options;
+        options.appDir = ws.cell(worksheet::colComments, 1);
+        options.showLabels = size % 2 == 0;
+        options.trackColor = size > 0 ? data[0] * 0x010203u : 255;
+        kml::RangeCircleSettings circles;
+        for (int r = 0; r < 8; ++r) {
+            circles.circleWP[static_cast<size_t>(r)] = r + 1;
+            circles.radius[static_cast<size_t>(r)] = ws.cell(worksheet::colComments, r + 2);
+        }
+        StringSink track;
+        kml::writeTrackDocument(track, result.plan, result.legs, options, circles, prompt);
+        fuzz::trapUnlessWellFormedXml(track.data);
     }
     calc::toggleNotation(ws);
     const std::string text = worksheet::worksheetFileText(ws);

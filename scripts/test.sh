@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Korvane and runs every test through ctest.
 #   scripts/test.sh                 the normal build and its tests
+#   scripts/test.sh --core          the core, the CLI and their tests alone, built without Qt
 #   scripts/test.sh --sanitize      the tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh --fuzz [SECS]   builds the libFuzzer targets with clang and runs each for
 #                                   SECS seconds (default 60) from its seed corpus
 #   scripts/test.sh --fresh         clones the repository into a temporary folder and runs the
 #                                   README's two commands there
+# Every build makes compiler warnings errors (KORVANE_WERROR), as CI does.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-}"
@@ -15,14 +17,26 @@ case "$mode" in
   "")
     "$top/scripts/install-deps.sh"
     build="$top/build"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON >/dev/null
+    cmake --build "$build"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    ;;
+  --core)
+    "$top/scripts/install-deps.sh"
+    build="$top/build-core"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON \
+      -DKORVANE_BUILD_GUI=OFF >/dev/null
+    if grep -q '^Qt6' "$build/CMakeCache.txt"; then
+      echo "core build: Qt was looked for although the window is not built" >&2
+      exit 1
+    fi
     cmake --build "$build"
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     ;;
   --sanitize)
     "$top/scripts/install-deps.sh"
     build="$top/build-sanitize"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON >/dev/null
     cmake --build "$build"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$build" --output-on-failure -j "$jobs"
@@ -64,7 +78,7 @@ case "$mode" in
     echo "fresh clone: both README commands work"
     ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --fuzz [SECONDS] | --fresh]" >&2
+    echo "usage: scripts/test.sh [--core | --sanitize | --fuzz [SECONDS] | --fresh]" >&2
     exit 1
     ;;
 esac

@@ -50,6 +50,29 @@ int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::Ca
     }
 }
 
+bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error)
+{
+    if (i + 1 < args.size()) date = utc::parseIsoDate(args[i + 1]);
+    if (i + 1 >= args.size() || !date) {
+        error = "--date needs a date YYYY-MM-DD";
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+std::optional<calc::FlightTimes> flightInTime(worksheet::Worksheet& ws, const calc::CalcResult& result,
+                                              const std::optional<utc::Date>& date, UserPrompt& prompt, int& exitCode)
+{
+    if (date) ws.flightDate = date;
+    const calc::TimedFlight timed = calc::timedFlight(ws, result);
+    if (!timed.flight) {
+        prompt.show(MessageKind::Error, timed.problem.caption, timed.problem.text);
+        exitCode = ws.flightDate ? exitRejected : exitUsage;
+    }
+    return timed.flight;
+}
+
 CalcArgs parseCalcArgs(const std::vector<std::string>& args)
 {
     CalcArgs a;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
+#include "coincide/find.h"
 #include "kml/track_document.h"
 #include "prompt.h"
 #include "satellite/names.h"
@@ -35,6 +37,8 @@ struct KmlArgs : ParsedArgs {
     kml::TrackOptions options;
     kml::RangeCircleSettings circles;
     bool keep = false, open = false;
+    std::optional<utc::Date> date;  // --date; else the worksheet's own
+    bool timeTags = false;
 };
 KmlArgs parseKmlArgs(const std::vector<std::string>& args);
 
@@ -42,6 +46,7 @@ struct OverpassArgs : ParsedArgs {
     satellite::WindowTexts window;
     std::string outDir, appDir;
     std::vector<std::string> files;
+    bool timeTags = false;
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 
@@ -49,9 +54,28 @@ OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 // gives exitUsage; otherwise -1: the command goes on.
 int helpOrUsageError(const ParsedArgs& parsed, const char* command, void (*usage)());
 
+struct CoincideArgs : ParsedArgs {
+    std::string input;
+    std::vector<std::string> files;
+    std::optional<utc::Date> date;  // --date; else the worksheet's own
+    coincide::Settings settings;
+    std::string csv, kml;  // output files, none when empty
+};
+CoincideArgs parseCoincideArgs(const std::vector<std::string>& args);
+
+// "--date YYYY-MM-DD" of a parser: the date, or an error text.
+bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error);
+
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
 int runOverpass(const std::vector<std::string>& args);
+int runCoincide(const std::vector<std::string>& args);
+
+// The worksheet's flight in time for --date: the date applied, then the flight, or its
+// problem shown through prompt with the exit code (exitUsage without any date,
+// exitRejected without a UTC start clock).
+std::optional<calc::FlightTimes> flightInTime(worksheet::Worksheet& ws, const calc::CalcResult& result,
+                                              const std::optional<utc::Date>& date, UserPrompt& prompt, int& exitCode);
 
 // Opens a worksheet file as Open Worksheet does and runs Calculate on it; `result` is what the
 // calculation read and computed. Returns exitOk when the input passed and the calculation ran

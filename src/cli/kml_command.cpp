@@ -22,6 +22,7 @@ void kmlUsage()
 {
     std::fputs("usage: korvane-cli kml WORKSHEET -o TRACK [--app-dir DIR] [--color RRGGBB] [--labels]\n"
                "                      [--icon-scale S] [--circle WP:MILES[:RRGGBB]]... [--keep] [--open]\n"
+               "                      [--date YYYY-MM-DD] [--time-tags]\n"
                "  Calculates WORKSHEET and writes the flight track TRACK (\".kml\" added when missing) and\n"
                "  the collection file ZeDazodaDeriro.kml in DIR (default: the current folder).\n"
                "  --color       track colour, RRGGBB (default FF0000)\n"
@@ -29,7 +30,10 @@ void kmlUsage()
                "  --icon-scale  waypoint icon scale: 1.0 0.9 0.8 0.7 0.6 0.5 0.4 (default 0.7)\n"
                "  --circle      a range circle of MILES statute miles around waypoint WP (up to 8)\n"
                "  --keep        keep the tracks listed in the old collection file\n"
-               "  --open        hand the collection file to the desktop (Google Earth)\n",
+               "  --open        hand the collection file to the desktop (Google Earth)\n"
+               "  --date        the flight's UTC date (default: the worksheet's FlightDate)\n"
+               "  --time-tags   a time stamp per waypoint and the aircraft moving along the plan, for\n"
+               "                Google Earth's time slider (needs a date and row 1's UTC start time)\n",
                stderr);
 }
 
@@ -110,6 +114,10 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
             a.keep = true;
         } else if (arg == "--open") {
             a.open = true;
+        } else if (arg == "--date") {
+            readDateArg(args, i, a.date, a.error);
+        } else if (arg == "--time-tags") {
+            a.timeTags = true;
         } else if (!arg.empty() && arg[0] == '-') {
             a.error = "unknown option '" + arg + "'";
         } else if (a.input.empty() && !arg.empty()) {
@@ -143,6 +151,13 @@ int runKml(const std::vector<std::string>& args)
     calc::CalcResult result;
     const int calculated = openAndCalculate(a.input, ws, result, prompt);
     if (calculated != exitOk) return calculated;
+    std::optional<calc::FlightTimes> times;
+    if (a.timeTags) {
+        int code = exitOk;
+        times = flightInTime(ws, result, a.date, prompt, code);
+        if (!times) return code;
+        options.timeTags = &*times;
+    }
 
     if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
         kml::SaveOutcome::Written) {

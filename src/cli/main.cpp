@@ -15,6 +15,7 @@ void usage(std::FILE* out)
                "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
                "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
                "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
+               "  coincide WORKSHEET FOV... --date YYYY-MM-DD   where and when the flight meets the satellites\n"
                "run 'korvane-cli COMMAND --help' for a command's options\n",
                out);
 }
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     if (command == "calc") return korvane::cli::runCalc(args);
     if (command == "kml") return korvane::cli::runKml(args);
     if (command == "overpass") return korvane::cli::runOverpass(args);
+    if (command == "coincide") return korvane::cli::runCoincide(args);
     if (command == "-h" || command == "--help" || command == "help") {
         usage(stdout);
         return korvane::cli::exitOk;

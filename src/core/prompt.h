@@ -15,6 +15,14 @@ public:
     virtual void show(MessageKind kind, const std::string& caption, const std::string& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
+
+    enum class Answer { Yes, No, Cancel };
+    // A question with Yes, No and Cancel; Escape and closing the box give Cancel. Where no
+    // Cancel can be offered, the answer of askYesNo.
+    virtual Answer askYesNoCancel(const std::string& caption, const std::string& text)
+    {
+        return askYesNo(caption, text) ? Answer::Yes : Answer::No;
+    }
 };
 
 }  // namespace korvane

@@ -54,7 +54,6 @@ int main(int argc, char** argv)
     korvane::gui::QtDialogs dialogs(&settings);
     korvane::gui::QtDesktop desktop;
     korvane::gui::MainWindow window({&prompt, &dialogs, &desktop, &settings}, QDir::currentPath());
-    dialogs.setParentWindow(&window);
     korvane::plot::ProfileWindow plot;
     korvane::hints::HintsWindow hints;
     window.attachWindows(&plot, &hints);

@@ -27,9 +27,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include <QUndoStack>
+
 #include "app_texts.h"
+#include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
+#include "coincidence_window.h"
 #include "range_circle_panel.h"
 #include "recent_files.h"
 #include "satellite_panel.h"
@@ -86,7 +90,8 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     setObjectName("Form1");
     setAcceptDrops(true);  // a worksheet file dropped on the window is opened
 
-    model_ = new WorksheetModel(ws_, flags_, this);
+    doc_ = new Document(this);
+    model_ = new WorksheetModel(*doc_, this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +116,12 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     connect(grid_, &WorksheetView::ellipsisClicked, this, &MainWindow::enterCoordinate);
 
     aboutVersion_->setText(aboutVersion_->text() + texts::versionSuffix);
-    setWindowTitle(QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix);
+    showTitle();
+    connect(doc_, &Document::flagsChanged, this, &MainWindow::showTitle);
+    connect(doc_, &Document::cellsChanged, this, &MainWindow::syncNotationCheck);
+    connect(doc_, &Document::resultsChanged, this, [this] {
+        if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
+    });
 
     resize(windowWidth, windowHeight);
     statusPanels_[0]->setFixedWidth(windowWidth / 3);
@@ -121,7 +131,7 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
-    ClearWorksheet(ws_, false);
+    ClearWorksheet(worksheet(), false);
     appDir_ = appDir;
     checkDataFolders();
     grid_->setEditingAllowed(false);
@@ -133,11 +143,14 @@ void MainWindow::attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hi
 {
     plot_ = plot;
     hints_ = hints;
-    if (plot_) plot_->setServices(services_.prompt, services_.dialogs);
+    if (plot_) {
+        plot_->setServices(services_.prompt, services_.dialogs);
+        plot_->setTimelineSource([doc = doc_]() -> const calc::ProfileTimeline& { return doc->timeline(); });
+    }
     if (hints_) hints_->setServices(services_.prompt, services_.dialogs);
 }
 
-calc::ProfileTimeline& MainWindow::timeline() { return plot_ ? plot_->timeline() : ownTimeline_; }
+worksheet::Worksheet& MainWindow::worksheet() { return doc_->worksheet(); }
 
 void MainWindow::buildMenus()
 {
@@ -167,6 +180,11 @@ void MainWindow::buildMenus()
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("Edit1");
+    undoAction_ = action(edit, "mUndo", "Undo");
+    undoAction_->setShortcut(QKeySequence("Ctrl+Z"));
+    redoAction_ = action(edit, "mRedo", "Redo");
+    redoAction_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    edit->addSeparator();
     cutAction_ = action(edit, "mCut", "Cut");
     cutAction_->setShortcut(QKeySequence("Ctrl+X"));
     copyAction_ = action(edit, "mCopy", "Copy");
@@ -177,6 +195,9 @@ void MainWindow::buildMenus()
     QMenu* sat = bar->addMenu("Satellite");
     sat->setObjectName("mSat");
     satelliteAction_ = action(sat, "mSatFileCreate", "Create KML File ...");
+    sat->addSeparator();
+    flightDateAction_ = action(sat, "mFlightDate", "Flight Date (UTC) ...");
+    coincidencesAction_ = action(sat, "mFindCoincidences", "Find Coincidences ...");
 
     notationMenu_ = bar->addMenu("LatLon_Toggle");
     notationMenu_->setObjectName("DegDecDegMin1");
@@ -203,11 +224,26 @@ void MainWindow::buildMenus()
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveWorksheet);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(printAction_, &QAction::triggered, this, &MainWindow::print);
+    connect(undoAction_, &QAction::triggered, this, &MainWindow::undo);
+    connect(redoAction_, &QAction::triggered, this, &MainWindow::redo);
+    // The commands name the step they would undo or redo: "Undo Paste 3 x 4 cells".
+    QUndoStack* history = doc_->undoStack();
+    auto showHistory = [this, history] {
+        undoAction_->setEnabled(history->canUndo());
+        undoAction_->setText(history->canUndo() ? "Undo " + history->undoText() : QString("Undo"));
+        redoAction_->setEnabled(history->canRedo());
+        redoAction_->setText(history->canRedo() ? "Redo " + history->redoText() : QString("Redo"));
+    };
+    connect(history, &QUndoStack::indexChanged, this, showHistory);
+    connect(history, &QUndoStack::cleanChanged, this, showHistory);
+    showHistory();
     connect(cutAction_, &QAction::triggered, this, &MainWindow::cut);
     connect(copyAction_, &QAction::triggered, this, &MainWindow::copy);
     connect(pasteAction_, &QAction::triggered, this, &MainWindow::paste);
     connect(notationAction_, &QAction::triggered, this, &MainWindow::toggleNotation);
     connect(satelliteAction_, &QAction::triggered, this, &MainWindow::showSatellitePanel);
+    connect(flightDateAction_, &QAction::triggered, this, &MainWindow::setFlightDate);
+    connect(coincidencesAction_, &QAction::triggered, this, &MainWindow::findCoincidences);
     connect(hintsAction_, &QAction::triggered, this, &MainWindow::showHints);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(rangeCirclesAction_, &QAction::triggered, this, &MainWindow::showRangeCirclePanel);
@@ -265,6 +301,9 @@ QWidget* MainWindow::buildButtonBar()
     iconSize_->setCurrentText("0.7");
     showLabels_ = new QCheckBox("Show WP Label", bar);
     showLabels_->setObjectName("cbWPName");
+    timeTags_ = new QCheckBox("Time Tags (Flight Date)", bar);
+    timeTags_->setObjectName("cbTimeTags");
+    timeTags_->setToolTip("Time stamps and the aircraft moving along the plan, for Google Earth's time slider");
     useAltitude_ = new QCheckBox("Use Altitude in GoogleEarth", bar);
     useAltitude_->setObjectName("cbAlt");
     useAltitude_->setToolTip("Add Altitude Data to Google Earth Track Plot");
@@ -288,7 +327,10 @@ QWidget* MainWindow::buildButtonBar()
     iconRow->addWidget(iconSizeLabel_);
     iconRow->addWidget(iconSize_);
     iconColumn->addLayout(iconRow);
-    iconColumn->addWidget(showLabels_);
+    auto* labelRow = new QHBoxLayout;
+    labelRow->addWidget(showLabels_);
+    labelRow->addWidget(timeTags_);
+    iconColumn->addLayout(labelRow);
 
     row->addWidget(calculateButton_);
     row->addWidget(saveKmlButton_);
@@ -447,25 +489,34 @@ void MainWindow::enableResultCommands()
     notationMenu_->menuAction()->setEnabled(true);
 }
 
-void MainWindow::syncNotationCheck() { notationAction_->setChecked(ws_.degMinNotation()); }
+void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->worksheet().degMinNotation()); }
+
+void MainWindow::showTitle()
+{
+    QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    if (const std::optional<utc::Date>& date = doc_->worksheet().flightDate)
+        title += QString(" -- Flight date %1 UTC").arg(QString::fromStdString(utc::isoDateText(*date)));
+    setWindowTitle(doc_->worksheetSaved() ? title : "*" + title);
+}
+
+void MainWindow::endEdit()
+{
+    if (!grid_->isEditing()) return;
+    focusSink_->setFocus();
+    grid_->setFocus();
+}
 
 void MainWindow::calculate()
 {
     guarded([this] {
-        lastCalc_ = calc::Calculate(ws_, *services_.prompt);
-        timeline() = lastCalc_.legs.timeline;
-        if (lastCalc_.current) flags_.calcCurrent = true;
-        if (lastCalc_.validated) enableResultCommands();
+        const calc::CalcResult result = doc_->calculate(*services_.prompt);
+        if (result.validated) enableResultCommands();
     });
-    model_->refresh();
-    syncNotationCheck();
 }
 
 void MainWindow::toggleNotation()
 {
-    calc::toggleNotation(ws_);
-    model_->refresh();
-    syncNotationCheck();
+    doc_->toggleNotation();
 }
 
 void MainWindow::enterCoordinate()
@@ -473,14 +524,17 @@ void MainWindow::enterCoordinate()
     focusSink_->setFocus();  // ends the cell edit in progress
     const QRect sel = grid_->selectionRectangle();
     const int col = sel.left(), row = sel.top();
-    QString text = QString::fromStdString(calc::entryStartText(ws_.cell(col, row)));
+    QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
             services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
         if (!entry) break;
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(*entry));
+        QString typed = *entry;
+        for (QChar& c : typed)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
+        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
         if (check.verdict == calc::EntryVerdict::Accepted) {
-            model_->setText(col, row, QString::fromStdString(check.cellText));
+            doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
         services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
@@ -493,12 +547,12 @@ bool MainWindow::saveWorksheet()
 {
     const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt");
     if (chosen.isEmpty()) {
-        flags_.worksheetSaved = false;
+        doc_->setWorksheetSaved(false);
         return false;
     }
     const QString path = QString::fromStdString(withTxtExtension(toStd(chosen)));
     bool saved = false;
-    guarded([&] { saved = saveWorksheetFile(toStd(path), ws_); });
+    guarded([&] { saved = doc_->save(toStd(path)); });
     if (!saved) {
         services_.prompt->show(MessageKind::Error, "Open File Error...",
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
@@ -507,13 +561,13 @@ bool MainWindow::saveWorksheet()
     grid_->setFocus();
     showStatusFileName(1, path);
     recentFiles_->add(path);
-    flags_.worksheetSaved = true;
     return true;
 }
 
 void MainWindow::openWorksheet()
 {
     calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return;
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
@@ -523,6 +577,7 @@ void MainWindow::openWorksheet()
 bool MainWindow::openWorksheetAt(const QString& path)
 {
     calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return false;
     if (openWorksheetFile(path)) return true;
     recentFiles_->remove(path);
     return false;
@@ -531,12 +586,12 @@ bool MainWindow::openWorksheetAt(const QString& path)
 bool MainWindow::openWorksheetFile(const QString& path)
 {
     bool loaded = false;
-    guarded([&] { loaded = loadWorksheetFile(toStd(path), ws_); });
+    guarded([&] { loaded = doc_->open(toStd(path)); });
     if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
         return false;
     }
-    model_->refresh();
+    syncNotationCheck();
     showStatusFileName(1, path);
     recentFiles_->add(path);
     grid_->setFocus();
@@ -573,16 +628,29 @@ CellRect withoutNumberColumn(const QRect& sel)
 
 void MainWindow::copy()
 {
+    endEdit();
     const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
 }
 
 void MainWindow::cut()
 {
+    endEdit();
     const CellRect rect = withoutNumberColumn(grid_->selectionRectangle());
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(ws_, rect)));
-    clearCells(ws_, rect);
-    model_->refresh();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(copyText(doc_->worksheet(), rect)));
+    doc_->clearCells(rect, "Cut");
+}
+
+void MainWindow::undo()
+{
+    endEdit();
+    doc_->undoStack()->undo();
+}
+
+void MainWindow::redo()
+{
+    endEdit();
+    doc_->undoStack()->redo();
 }
 
 void MainWindow::paste()
@@ -597,8 +665,7 @@ void MainWindow::paste()
     }
     const QRect sel = grid_->selectionRectangle();
     focusSink_->setFocus();  // ends a cell edit in progress
-    if (pasteText(ws_, sel.left(), sel.top(), text)) model_->markEdited();
-    model_->refresh();
+    guarded([&] { doc_->paste(sel.left(), sel.top(), text); });
     grid_->setFocus();
 }
 
@@ -704,10 +771,12 @@ void MainWindow::restoreQuickUpdateCaption()
 
 void MainWindow::saveKml()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
     const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
     quickUpdateButton_->setEnabled(true);
@@ -717,23 +786,40 @@ void MainWindow::saveKml()
 
 void MainWindow::quickUpdateKml()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
     exportTrack(true);
 }
 
+bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
+{
+    times.reset();
+    if (!timeTags_->isChecked()) return true;
+    const calc::TimedFlight timed =
+        calc::timedFlight(doc_->worksheet(), doc_->results().plan, doc_->results().legs);
+    if (!timed.flight) {
+        services_.prompt->show(MessageKind::Error, timed.problem.caption, timed.problem.text);
+        return false;
+    }
+    times = timed.flight;
+    return true;
+}
+
 void MainWindow::exportTrack(bool quickUpdate)
 {
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
     guarded([&] {
         kml::TrackOptions options;
+        if (times) options.timeTags = &*times;
         options.trackColor = trackColour_;
         options.showLabels = showLabels_->isChecked();
         options.iconScale = toStd(iconSize_->currentText());
         options.useAltitude = useAltitude_->isChecked();
         options.appDir = toStd(appDir_);
-        const kml::SaveOutcome outcome = kml::saveTrack(lastCalc_.plan, lastCalc_.legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
+        const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
                                                         keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         showStatusFileName(0, kmlFileName_);
@@ -751,9 +837,43 @@ void MainWindow::exportTrack(bool quickUpdate)
     });
 }
 
+void MainWindow::setFlightDate()
+{
+    const std::optional<utc::Date>& current = doc_->worksheet().flightDate;
+    QString text = current ? QString::fromStdString(utc::isoDateText(*current)) : QString();
+    for (;;) {
+        const std::optional<QString> entry = services_.dialogs->askText(
+            "Flight Date ...", "UTC date of the flight (YYYY-MM-DD), saved with the worksheet.\n"
+                               "Leave it empty for none.",
+            text);
+        if (!entry) return;
+        const std::string typed = entry->trimmed().toStdString();
+        if (typed.empty()) {
+            doc_->setFlightDate(std::nullopt);
+            return;
+        }
+        if (const std::optional<utc::Date> date = utc::parseIsoDate(typed)) {
+            doc_->setFlightDate(date);
+            return;
+        }
+        services_.prompt->show(MessageKind::Error, "Flight Date Error ...",
+                               "\"" + typed + "\" is not a date.\n\nType the UTC date of the flight as YYYY-MM-DD, "
+                                               "for example 2012-08-15.");
+        text = *entry;
+    }
+}
+
+void MainWindow::findCoincidences()
+{
+    if (!coincidenceWindow_)
+        coincidenceWindow_ = new CoincidenceWindow(this, *doc_, *services_.prompt, *services_.dialogs,
+                                                   [this] { return satellitePanel_->files(); });
+    coincidenceWindow_->present();
+}
+
 void MainWindow::showProfile()
 {
-    if (!flags_.calcCurrent) {
+    if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
         return;
     }
@@ -769,30 +889,34 @@ void MainWindow::runGoogleEarth()
 
 void MainWindow::showRangeCirclePanel()
 {
-    rangeCirclePanel_->prepareLists(ws_.waypointCount());
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
     rangeCirclePanel_->show();
     rangeCirclePanel_->raise();
 }
 
 void MainWindow::finishRangeCircles()
 {
-    rangeCirclePanel_->prepareLists(ws_.waypointCount());
+    rangeCirclePanel_->prepareLists(doc_->waypointCount());
     rangeCirclePanel_->hide();
 }
 
 void MainWindow::hideRangeCirclePanel() { rangeCirclePanel_->hide(); }
 
-bool MainWindow::closeQuery()
+bool MainWindow::saveChangesFirst(const char* question)
 {
-    if (!flags_.worksheetSaved) {
-        flags_.worksheetSaved = true;
-        if (services_.prompt->askYesNo("Question: Save Worksheet? ",
-                                       "Changes to the worksheet were detected ...\n\n"
-                                       "Q: Would you like to save the worksheet before Exiting?\n"))
-            saveWorksheet();
+    if (doc_->worksheetSaved()) return true;
+    const std::string text =
+        std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to save the worksheet ") + question +
+        "\n";
+    switch (services_.prompt->askYesNoCancel("Question: Save Worksheet? ", text)) {
+    case UserPrompt::Answer::Yes: return saveWorksheet();  // a cancelled or failed save keeps the edits
+    case UserPrompt::Answer::No: return true;
+    case UserPrompt::Answer::Cancel: break;
     }
-    return flags_.worksheetSaved;
+    return false;
 }
+
+bool MainWindow::closeQuery() { return saveChangesFirst("before Exiting?"); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "desktop_services.h"
 #include "panel_widgets.h"
@@ -29,11 +30,13 @@ namespace korvane::hints { class HintsWindow; }
 
 namespace korvane::gui {
 
+class Document;
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
 class RecentFiles;
 class SatellitePanel;
+class CoincidenceWindow;
 
 struct Services {
     UserPrompt* prompt;
@@ -52,14 +55,11 @@ public:
     // The plot and hints windows are created after the main window; they are handed in here.
     void attachWindows(plot::ProfileWindow* plot, hints::HintsWindow* hints);
 
-    worksheet::Worksheet& worksheet() { return ws_; }
-    worksheet::ChangeFlags& flags() { return flags_; }
-    // What the last Calculate read and computed; the export and the plot use it.
-    const calc::CalcResult& lastCalculation() const { return lastCalc_; }
+    Document* document() const { return doc_; }
+    worksheet::Worksheet& worksheet();
     WorksheetModel* model() const { return model_; }
     WorksheetView* grid() const { return grid_; }
     const QString& appDir() const { return appDir_; }
-    calc::ProfileTimeline& timeline();
 
     // Shows a file path in status panel 0 or 1, cut to its last 56 characters when longer.
     void showStatusFileName(int panel, const QString& name);
@@ -76,6 +76,8 @@ public slots:
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
+    void undo();
+    void redo();
     void cut();
     void copy();
     void paste();
@@ -86,6 +88,9 @@ public slots:
     void openMakerWebsite();
     void writeToAuthors();
     void showSatellitePanel();
+    // The flight's UTC date, asked in a dialog; an empty answer clears it.
+    void setFlightDate();
+    void findCoincidences();
     void hideSatellitePanel();
     void showRangeCirclePanel();
     void finishRangeCircles();
@@ -105,8 +110,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Asks whether to save unsaved edits before they are closed or replaced (question: the
+    // end of the message's question). False when the user cancels or the save did not happen.
+    bool saveChangesFirst(const char* question);
     bool closeQuery();
     bool openWorksheetFile(const QString& path);
+    // Ends a cell edit in progress, committing it.
+    void endEdit();
+    // The caption, with "*" in front while the worksheet holds unsaved edits, and the flight
+    // date while one is set.
+    void showTitle();
+    // With "Time Tags" ticked: the flight in time, or false after saying why there is none.
+    bool trackTimes(std::optional<calc::FlightTimes>& times);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
@@ -125,10 +140,7 @@ private:
 
     Services services_;
     QString appDir_;
-    worksheet::Worksheet ws_;
-    worksheet::ChangeFlags flags_;
-    calc::CalcResult lastCalc_;
-    calc::ProfileTimeline ownTimeline_;
+    Document* doc_;
     plot::ProfileWindow* plot_ = nullptr;
     hints::HintsWindow* hints_ = nullptr;
 
@@ -138,13 +150,14 @@ private:
     WorksheetModel* model_;
     WorksheetView* grid_;
 
-    QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *cutAction_, *copyAction_, *pasteAction_,
-        *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
+    QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
+        *copyAction_, *pasteAction_,
+        *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
     QMenu *notationMenu_, *profileMenu_;
 
     QWidget* buttonBar_;
     QPushButton *calculateButton_, *saveKmlButton_, *quickUpdateButton_, *runGoogleEarthButton_, *focusSink_;
-    QCheckBox *keepPreviousTracks_, *showLabels_, *useAltitude_;
+    QCheckBox *keepPreviousTracks_, *showLabels_, *timeTags_, *useAltitude_;
     QLabel *trackColourLabel_, *iconSizeLabel_;
     ClickLabel* trackColourSwatch_;
     QComboBox* iconSize_;
@@ -156,6 +169,7 @@ private:
     QColor colourDialogColour_{255, 128, 0};
 
     SatellitePanel* satellitePanel_;
+    CoincidenceWindow* coincidenceWindow_ = nullptr;  // made when first asked for
     QFrame* aboutPanel_;
     RangeCirclePanel* rangeCirclePanel_;
     QLabel* aboutVersion_;

@@ -1,6 +1,8 @@
 #include "satellite_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "app_texts.h"
 #include "panel_widgets.h"
@@ -18,42 +23,100 @@ namespace korvane::gui {
 
 namespace {
 
-// The run's progress in a modal dialog; the batch stays on the GUI thread and the dialog
-// keeps the window painted between records.
-class ProgressDialog : public satellite::BatchProgress {
+// A progress dialog whose Cancel (button, Escape or the title bar's close) only asks the run to
+// stop: the dialog stays until the file being written is finished.
+class RunDialog : public QProgressDialog {
 public:
-    explicit ProgressDialog(QWidget* parent) : dialog_("", "Cancel after this file", 0, 1, parent)
+    explicit RunDialog(QWidget* parent) : QProgressDialog("", "Cancel after this file", 0, 1, parent)
     {
-        dialog_.setWindowTitle("Generate Satellite Overpass KML File(s)");
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(500);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
+        setWindowTitle("Generate Satellite Overpass KML File(s)");
+        setWindowModality(Qt::WindowModal);
+        setMinimumDuration(500);
+        setAutoClose(false);
+        setAutoReset(false);
+        disconnect(this, &QProgressDialog::canceled, this, nullptr);  // the dialog would hide itself
+        for (QShortcut* escape : findChildren<QShortcut*>()) {  // Escape calls cancel() directly
+            disconnect(escape, nullptr, this, nullptr);
+            connect(escape, &QShortcut::activated, this, &QProgressDialog::canceled);
+        }
+        connect(this, &QProgressDialog::canceled, this, [this] {
+            stopAsked = true;
+            if (QPushButton* b = findChild<QPushButton*>()) b->setEnabled(false);
+        });
     }
+    bool stopAsked = false;
+
+protected:
+    void reject() override { emit canceled(); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        emit canceled();
+    }
+};
+
+// The run's progress, made when the first file starts (the window and the selections passed),
+// with a bar over the files and the records of each. The batch stays on the GUI thread and the
+// dialog keeps the window painted between records. The run's messages come through here too,
+// so that they open in front of the dialog.
+class RunProgress : public satellite::BatchProgress, public UserPrompt {
+public:
+    RunProgress(QWidget* parent, UserPrompt& prompt) : parent_(parent), prompt_(prompt) {}
+
     void fileStarted(int index, int total, const std::string& inputPath) override
     {
+        if (!dialog_) dialog_ = std::make_unique<RunDialog>(parent_);
         index_ = index;
-        total_ = total;
         file_ = QFileInfo(QString::fromStdString(inputPath)).fileName();
-        dialog_.setMaximum(total);
-        dialog_.setValue(index);
-        show(0);
+        inWindow_ = 0;
+        dialog_->setMaximum(total * perFile);
+        update(0);
     }
-    void recordsWritten(long long records) override { show(records); }
-    bool cancelled() const override { return dialog_.wasCanceled(); }
+    void fileRecords(long long inWindow) override { inWindow_ = inWindow; }
+    void recordsWritten(long long records) override { update(records); }
+    bool cancelled() const override { return dialog_ && dialog_->stopAsked; }
+
+    void show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        showDialog();
+        prompt_.show(kind, caption, text);
+    }
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        showDialog();
+        return prompt_.askYesNo(caption, text);
+    }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        showDialog();
+        return prompt_.askYesNoCancel(caption, text);
+    }
+    // The run is over: the dialog goes before the summary is shown.
+    void finish() { dialog_.reset(); }
 
 private:
-    void show(long long records)
+    static constexpr int perFile = 1000;
+    void showDialog()
     {
-        dialog_.setLabelText(QString("File %1 of %2: %3\n%4 records written")
-                                 .arg(index_ + 1)
-                                 .arg(total_)
-                                 .arg(file_)
-                                 .arg(records));
+        if (dialog_ && !dialog_->isVisible()) dialog_->show();
+    }
+    void update(long long records)
+    {
+        QString text = QString("File %1 of %2: %3\n").arg(index_ + 1).arg(dialog_->maximum() / perFile).arg(file_);
+        text += inWindow_ > 0 ? QString("%1 of %2 records written").arg(records).arg(inWindow_)
+                              : QString("%1 records written").arg(records);
+        if (dialog_->stopAsked) text += "\nCancelled: the run stops when this file is finished.";
+        dialog_->setLabelText(text);
+        const long long within = inWindow_ > 0 ? std::min<long long>(perFile, records * perFile / inWindow_) : 0;
+        dialog_->setValue(index_ * perFile + static_cast<int>(within));
         QApplication::processEvents();
     }
-    QProgressDialog dialog_;
-    int index_ = 0, total_ = 0;
+
+    QWidget* parent_;
+    UserPrompt& prompt_;
+    std::unique_ptr<RunDialog> dialog_;
+    int index_ = 0;
+    long long inWindow_ = 0;
     QString file_;
 };
 
@@ -152,6 +215,11 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     windowRow->addStretch();
     layout->addLayout(windowRow);
 
+    timeTags_ = new QCheckBox("Time tags (a time span per track line, a time stamp per marker)", this);
+    timeTags_->setObjectName("cbSatTimeTags");
+    timeTags_->setToolTip("For Google Earth's time slider, together with a time-tagged flight track");
+    layout->addWidget(timeTags_);
+
     btnCreateSatKML = new QPushButton("Generate Satellite Overpass KML File(s)", this);
     btnCreateSatKML->setObjectName("btnCreateSatKML");
     layout->addWidget(btnCreateSatKML);
@@ -184,18 +252,20 @@ void SatellitePanel::generate()
     input.window = {strDateBeg->text().toStdString(), strTimeBeg->text().toStdString(),
                     strDateStp->text().toStdString(), strTimeStp->text().toStdString()};
     input.appDir = appDir_.toStdString();
+    input.timeTags = timeTags_->isChecked();
     input.contactAddress = texts::authorEmail1;
 
-    ProgressDialog progress(this);
+    RunProgress progress(this, prompt_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     satellite::BatchResult result;
     try {
-        result = satellite::runOverpassBatch(input, prompt_, &progress);
+        result = satellite::runOverpassBatch(input, progress, &progress);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
     QApplication::restoreOverrideCursor();
+    progress.finish();
     satRunFailed_ = result.failed;
     if (result.validated && !result.stoppedByUser)
         prompt_.show(MessageKind::Info, satellite::summaryCaption, satellite::summaryText(result, 30));

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "document.h"
+
 namespace korvane::gui {
 
 using namespace worksheet;
@@ -33,9 +35,9 @@ bool isEditableText(const std::string& text) { return text.size() <= 32767; }
 
 }  // namespace
 
-WorksheetModel::WorksheetModel(Worksheet& ws, ChangeFlags& flags, QObject* parent)
-    : QAbstractTableModel(parent), ws_(ws), flags_(flags)
+WorksheetModel::WorksheetModel(Document& document, QObject* parent) : QAbstractTableModel(parent), doc_(document)
 {
+    connect(&doc_, &Document::cellsChanged, this, &WorksheetModel::refresh);
 }
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const
@@ -57,13 +59,9 @@ QColor WorksheetModel::cellColour(int col, int row)
     return QColor(Qt::white);
 }
 
-QString WorksheetModel::text(int col, int row) const { return QString::fromStdString(ws_.cell(col, row)); }
-
-void WorksheetModel::setText(int col, int row, const QString& text)
+QString WorksheetModel::text(int col, int row) const
 {
-    ws_.setCell(col, row, text.toStdString());
-    const QModelIndex i = index(row - 1, col);
-    emit dataChanged(i, i);
+    return QString::fromStdString(doc_.worksheet().cell(col, row));
 }
 
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const
@@ -74,7 +72,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // A cell may hold megabytes (a comment read from a file); drawing all of it would
         // stall every repaint. The cell keeps its whole text; the editor gets all of it.
-        return utf8Prefix(ws_.cell(col, row), displayLimitBytes);
+        return utf8Prefix(doc_.worksheet().cell(col, row), displayLimitBytes);
     case Qt::EditRole:
         return text(col, row);
     case Qt::BackgroundRole:
@@ -82,10 +80,10 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return QBrush(Qt::black);
     case Qt::ToolTipRole:
-        if (!isEditableText(ws_.cell(col, row)))
+        if (!isEditableText(doc_.worksheet().cell(col, row)))
             return QString("This cell holds %1 bytes of text, too long to edit in the grid; "
                            "Delete empties it.")
-                .arg(ws_.cell(col, row).size());
+                .arg(doc_.worksheet().cell(col, row).size());
         return {};
     default:
         return {};
@@ -96,13 +94,10 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() == colWP) return false;
     const int col = index.column(), row = index.row() + 1;
-    const std::string newText = value.toString().toStdString();
-    if (newText == ws_.cell(col, row)) return true;
-    ws_.setCell(col, row, newText);
+    if (value.toString().toStdString() == doc_.worksheet().cell(col, row)) return true;
     // An edit that changed the cell always counts as a change, also when it was a single
     // character typed from the select state: closing then asks to save it.
-    markEdited();
-    emit dataChanged(index, index);
+    doc_.typeCell(col, row, value.toString());
     return true;
 }
 
@@ -138,19 +133,13 @@ Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() == colWP) return Qt::ItemIsEnabled;  // never selectable
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return isEditableText(ws_.cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
+    return isEditableText(doc_.worksheet().cell(index.column(), index.row() + 1)) ? flags | Qt::ItemIsEditable : flags;
 }
 
 void WorksheetModel::refresh()
 {
     emit dataChanged(index(0, 0), index(waypointRows - 1, worksheet::columnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, worksheet::columnCount - 1);
-}
-
-void WorksheetModel::markEdited()
-{
-    flags_.calcCurrent = false;
-    flags_.worksheetSaved = false;
 }
 
 }  // namespace korvane::gui

@@ -1,6 +1,7 @@
 #pragma once
-// The worksheet as a Qt table model: a view over the core Worksheet, not a copy of it.
-// Model row i is worksheet row i+1; the header row is the horizontal header.
+// The worksheet as a Qt table model: a view over the document's worksheet, not a copy of it.
+// Model row i is worksheet row i+1; the header row is the horizontal header. Edits go to the
+// document, which records them.
 
 #include <QAbstractTableModel>
 
@@ -8,10 +9,12 @@
 
 namespace korvane::gui {
 
+class Document;
+
 class WorksheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    WorksheetModel(worksheet::Worksheet& ws, worksheet::ChangeFlags& flags, QObject* parent = nullptr);
+    explicit WorksheetModel(Document& document, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -20,16 +23,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    worksheet::Worksheet& worksheet() { return ws_; }
-    // The texts of a cell by worksheet address (row 1..100).
+    Document& document() { return doc_; }
+    // The text of a cell by worksheet address (row 1..100).
     QString text(int col, int row) const;
-    void setText(int col, int row, const QString& text);
 
     // After a command changed cells or headers behind the model's back.
     void refresh();
-
-    // A cell was edited by the user: the results and the saved file no longer match.
-    void markEdited();
 
     static QColor cellColour(int col, int row);
 
@@ -37,8 +36,7 @@ public:
     static constexpr size_t displayLimitBytes = 4096;
 
 private:
-    worksheet::Worksheet& ws_;
-    worksheet::ChangeFlags& flags_;
+    Document& doc_;
 };
 
 }  // namespace korvane::gui

@@ -1,6 +1,7 @@
 #include "worksheet_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,8 @@
 #include <QStyleOptionHeader>
 #include <QToolButton>
 
+#include "document.h"
+#include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet.h"
 #include "worksheet_model.h"
 
@@ -70,6 +73,20 @@ QLineEdit* lineEditOf(QWidget* editor)
     if (auto* e = qobject_cast<QLineEdit*>(editor)) return e;
     if (auto* e = dynamic_cast<EllipsisEditor*>(editor)) return e->edit;
     return nullptr;
+}
+
+// Whether an open editor handles a clipboard key itself. Paste: only a single field, which
+// cannot split the cell; a block of rows and columns goes to the Edit menu's Paste, which
+// ends the edit and fills the cells. Copy and Cut: the text selected in the editor; without
+// a selection the Edit menu's command works on the selected cells.
+bool editorTakesClipboardKey(const QKeyEvent* key, const QLineEdit* line)
+{
+    if (key->matches(QKeySequence::Paste)) {
+        const QString text = QGuiApplication::clipboard()->text();
+        return !text.contains('\t') && !text.contains('\r') && !text.contains('\n');
+    }
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) return line->hasSelectedText();
+    return true;
 }
 
 // Column widths in pixels: the waypoint numbers narrow, the comments wide.
@@ -144,8 +161,7 @@ void WorksheetView::setCurrentCell(int col, int row)
 void WorksheetView::clearSelectedCells()
 {
     const QRect r = selectionRectangle();
-    for (int row = r.top(); row <= r.bottom(); ++row)
-        for (int col = std::max(r.left(), colLat); col <= r.right(); ++col) model_->setText(col, row, QString());
+    model_->document().clearCells(CellRect{std::max(r.left(), colLat), r.top(), r.right(), r.bottom()}, "Delete");
 }
 
 void WorksheetView::keyPressEvent(QKeyEvent* e)
@@ -206,7 +222,7 @@ void WorksheetView::currentChanged(const QModelIndex& current, const QModelIndex
 void WorksheetView::editorKeyPressed(const QKeyEvent*)
 {
     editingAllowed_ = false;
-    model_->markEdited();
+    model_->document().markEdited();
 }
 
 void WorksheetView::navigateFromEditor(QKeyEvent* e)
@@ -266,6 +282,14 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event)
     QLineEdit* line = lineEditOf(editor);
     const bool inner = editor != widget;  // the line edit inside the "..." editor
 
+    if (event->type() == QEvent::ShortcutOverride && line) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!editorTakesClipboardKey(key, line)) {
+            event->ignore();  // the shortcut of the Edit menu's command runs instead
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && line) {
         auto* key = static_cast<QKeyEvent*>(event);
         view_->editorKeyPressed(key);

@@ -1,12 +1,14 @@
 #pragma once
 // The altitude profile window: the altitude of every waypoint (kft) against the elapsed time,
 // with the elapsed times on the bottom axis, the local clock on the top axis and the leg
-// times written at the points. It holds the profile timeline that Calculate fills.
+// times written at the points. It draws a timeline it is given (the last results of the
+// main window's document) and holds none.
 
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "calc/calculate.h"
@@ -39,7 +41,9 @@ public:
     ~ProfileWindow() override;
 
     void setServices(UserPrompt* prompt, gui::Dialogs* dialogs);
-    calc::ProfileTimeline& timeline() { return timeline_; }
+    // Where the window finds the timeline it draws; it asks again at every drawing.
+    void setTimelineSource(std::function<const calc::ProfileTimeline&()> source);
+    const calc::ProfileTimeline& timeline() const;
 
     // Shows the window centred over another one (it stays on top of the others).
     void showCentredOver(QWidget* other);
@@ -54,6 +58,9 @@ public:
     double zoomStep() const { return zoomStep_; }
     struct Range {
         double min, max;
+    };
+    struct Ranges {
+        Range bottom, top, left;
     };
     Range range(Qt::Alignment axis) const;
     std::vector<QPointF> points() const;
@@ -79,13 +86,17 @@ public slots:
 private:
     void pickColour(bool plotColour);
     void zoomByPercent(double p);
+    Ranges currentRanges() const;
+    void applyRanges(const Ranges& ranges);
+    // Moves the axes to target in a few drawn steps.
+    void animateTo(const Ranges& target);
     void placeMarks();
     void syncRightAxis();
     void applyPlotAreaBrush();
     QImage chartPicture();
     void error(const QString& text);
 
-    calc::ProfileTimeline timeline_;
+    std::function<const calc::ProfileTimeline&()> timelineSource_;
     UserPrompt* prompt_ = nullptr;
     gui::Dialogs* dialogs_ = nullptr;
     double zoomStep_ = 10.0;

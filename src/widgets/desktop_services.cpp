@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "qt_prompt.h"
 #include "text.h"
 
 namespace korvane::gui {
@@ -89,7 +90,7 @@ void QtDialogs::rememberFolderOf(const QString& path, bool isFolder)
 
 QString QtDialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension)
 {
-    SaveDialog dialog(parent_, title, lastFolder(), filter, extension);
+    SaveDialog dialog(dialogParent(), title, lastFolder(), filter, extension);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QString path = dialog.target();
     rememberFolderOf(path);
@@ -100,7 +101,7 @@ std::optional<QString> QtDialogs::askText(const QString& caption, const QString&
                                           const QString& text)
 {
     bool ok = false;
-    const QString entry = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, text, &ok);
+    const QString entry = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
     if (!ok) return std::nullopt;
     return entry;
 }
@@ -110,41 +111,41 @@ QString QtDialogs::saveFileName(const QString& title, const QString& filter, con
     QString start = suggested.isEmpty() ? lastFolder() : suggested;
     if (!suggested.isEmpty() && QFileInfo(suggested).isRelative() && !lastFolder().isEmpty())
         start = lastFolder() + "/" + suggested;
-    const QString path = QFileDialog::getSaveFileName(parent_, title, start, filter);
+    const QString path = QFileDialog::getSaveFileName(dialogParent(), title, start, filter);
     rememberFolderOf(path);
     return path;
 }
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, title, lastFolder(), filter);
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), title, lastFolder(), filter);
     rememberFolderOf(path);
     return path;
 }
 
 QStringList QtDialogs::openFileNames(const QString& title)
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(parent_, title, lastFolder());
+    const QStringList paths = QFileDialog::getOpenFileNames(dialogParent(), title, lastFolder());
     if (!paths.isEmpty()) rememberFolderOf(paths.first());
     return paths;
 }
 
 QString QtDialogs::chooseFolder(const QString& title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent_, title, lastFolder());
+    const QString folder = QFileDialog::getExistingDirectory(dialogParent(), title, lastFolder());
     rememberFolderOf(folder, true);
     return folder;
 }
 
 bool QtDialogs::setUpPrinter(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parent_);
+    QPrintDialog dialog(&printer, dialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {
-    const QColor picked = QColorDialog::getColor(initial, parent_);
+    const QColor picked = QColorDialog::getColor(initial, dialogParent());
     if (!picked.isValid()) return std::nullopt;
     return picked;
 }

@@ -46,12 +46,11 @@ public:
     virtual void open(const QString& fileOrUrl) = 0;
 };
 
-// The Qt dialogs, in front of the window given to setParentWindow. With a settings store they
-// open in the folder last used in any of them and remember it between runs.
+// The Qt dialogs, in front of the window that asks. With a settings store they open in the
+// folder last used in any of them and remember it between runs.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QSettings* settings = nullptr) : settings_(settings) {}
-    void setParentWindow(QWidget* parent) { parent_ = parent; }
     // The folder the next file dialog opens in ("" for the working folder).
     QString lastFolder() const;
     QString saveFileNameWithExtension(const QString& title, const QString& filter,
@@ -68,7 +67,6 @@ public:
 private:
     void rememberFolderOf(const QString& path, bool isFolder = false);
     QSettings* settings_;
-    QWidget* parent_ = nullptr;
     QString lastFolder_;
 };
 

@@ -89,34 +89,38 @@ TEST(FlightDateFile, ReadingTakesTheDateFromTheHeaderOnly)
         std::istringstream in(std::string(c.header) + "\r\n1, 2, 3\r\n2, FlightDate=2012-08-15, 3\r\n");
         readWorksheet(ws, in);
         EXPECT_EQ(ws.flightDate.has_value(), c.date != nullptr);
-        if (c.date && ws.flightDate) EXPECT_EQ(utc::isoDateText(*ws.flightDate), c.date);
+        if (c.date && ws.flightDate) {
+            EXPECT_EQ(utc::isoDateText(*ws.flightDate), c.date);
+        }
         EXPECT_EQ(ws.waypointCount(), 2);
     }
 }
 
 // The flight of the examples: (0,-1) to (0,1) along meridian 0 at 100 m/s, 10 minutes held at
 // the second waypoint, then on to (1,1).
-struct TimedFlight {
+struct Calculated {
     Worksheet ws;
     calc::CalcResult calculated;
     calc::FlightTimes flight;
 };
 
-TimedFlight timedFlight(const char* utcStart, const std::vector<std::vector<std::string>>& rows)
+Calculated calculatedFlight(const char* utcStart, const std::vector<std::vector<std::string>>& rows)
 {
-    TimedFlight f;
+    Calculated f;
     f.ws = sheetWithRows(rows);
     f.ws.setCell(colUTC, 1, utcStart);
     RecordingPrompt prompt;
     f.calculated = calc::Calculate(f.ws, prompt);
     f.ws.flightDate = utc::parseIsoDate("2012-08-15");
-    f.flight = calc::flightTimes(f.calculated.plan, f.calculated.legs, *f.ws.flightDate, *calc::utcStartClock(f.ws));
+    const calc::TimedFlight timed = calc::timedFlight(f.ws, f.calculated);
+    EXPECT_TRUE(timed.flight) << timed.problem.text;
+    if (timed.flight) f.flight = *timed.flight;
     return f;
 }
 
 TEST(FlightTimes, WaypointTimesHoldAndMotion)
 {
-    const TimedFlight f = timedFlight("14:00", {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"},
+    const Calculated f = calculatedFlight("14:00", {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"},
                                                 {"1", "1", "100", "0", "3000"}});
     const double start = utc::midnight({2012, 8, 15}) + 14 * 3600;
     const double legKm = calc::legDistanceKm(-1, 0, 1, 0);  // 222.26 km
@@ -141,7 +145,7 @@ TEST(FlightTimes, WaypointTimesHoldAndMotion)
 
 TEST(FlightTimes, SamplesAtEveryWaypointAndEveryMinuteBetween)
 {
-    const TimedFlight f = timedFlight("14:00", {{"-1", "0", "100"}, {"1", "0", "100", "10"}});
+    const Calculated f = calculatedFlight("14:00", {{"-1", "0", "100"}, {"1", "0", "100", "10"}});
     const std::vector<calc::TrackSample> samples = calc::trackSamples(f.flight);
     const double start = f.flight.start(), arrive = f.flight.waypoints[1].arrive, end = f.flight.end();
     ASSERT_GE(samples.size(), 3u);
@@ -152,7 +156,9 @@ TEST(FlightTimes, SamplesAtEveryWaypointAndEveryMinuteBetween)
         EXPECT_GT(samples[i].t, samples[i - 1].t);
         EXPECT_LE(samples[i].t - samples[i - 1].t, 60.0 + 1e-9);
         sawArrival = sawArrival || samples[i].t == arrive;
-        if (samples[i].t >= arrive) EXPECT_DOUBLE_EQ(samples[i].at.lat, 1);  // holding at waypoint 2
+        if (samples[i].t >= arrive) {
+            EXPECT_DOUBLE_EQ(samples[i].at.lat, 1);  // holding at waypoint 2
+        }
     }
     EXPECT_TRUE(sawArrival);
     // 2222.6 s of flying and 600 s of holding: 37 + 10 steps and the three waypoint instants.
@@ -175,6 +181,17 @@ TEST(FlightTimes, NeedsADateAndAUtcStartClock)
         ws.setCell(colUTC, 1, c.cell);
         EXPECT_EQ(!calc::flightTimesProblem(ws), c.ok);
     }
+}
+
+TEST(FlightTimes, ARejectedWorksheetHasNoTimes)
+{
+    Worksheet ws = sheetWithRows({{"1", "2", "100"}, {"95", "2", "100"}});
+    ws.flightDate = utc::parseIsoDate("2012-08-15");
+    ws.setCell(colUTC, 1, "12:00");
+    RecordingPrompt prompt;
+    const calc::TimedFlight timed = calc::timedFlight(ws, calc::Calculate(ws, prompt));
+    EXPECT_FALSE(timed.flight);
+    EXPECT_EQ(timed.problem.caption, calc::flightTimesCaption);
 }
 
 TEST(FlightTimes, GreatCirclePointsOnKnownCircles)

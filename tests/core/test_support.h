@@ -3,6 +3,7 @@
 // and a worksheet built from rows of cell texts.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,24 @@ public:
     void show(MessageKind kind, const std::string& caption, const std::string& text) override
     {
         messages.push_back({kind, caption, text});
+        if (onMessage) onMessage(messages.back());
     }
     bool askYesNo(const std::string& caption, const std::string& text) override
     {
         messages.push_back({MessageKind::Question, caption, text});
+        if (onMessage) onMessage(messages.back());
         if (answers.empty()) return false;
         const bool a = answers.front();
         answers.pop_front();
+        return a;
+    }
+    // Scripted from choices, then from answers (true = Yes).
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        if (choices.empty()) return UserPrompt::askYesNoCancel(caption, text);
+        messages.push_back({MessageKind::Question, caption, text});
+        const Answer a = choices.front();
+        choices.pop_front();
         return a;
     }
     std::vector<std::string> captions() const
@@ -38,6 +50,8 @@ public:
     }
     std::vector<RecordedMessage> messages;
     std::deque<bool> answers;
+    std::function<void(const RecordedMessage&)> onMessage;  // runs while the message "is shown"
+    std::deque<Answer> choices;
 };
 
 // rows[i] fills worksheet row i+1 from column 1 (latitude) onward.

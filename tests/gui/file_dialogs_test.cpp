@@ -183,7 +183,6 @@ void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()
     gui::QtDialogs dialogs(settings_.get());
     testing::RecordingDesktop desktop;
     gui::MainWindow window({&prompt, &dialogs, &desktop}, dir_->path());
-    dialogs.setParentWindow(&window);
     window.show();
     window.worksheet().setCell(worksheet::colLat, 1, "12");
     bool asked = false;
@@ -199,7 +198,7 @@ void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()
     window.findChild<QAction*>("mSaveAll")->trigger();
     QVERIFY(asked);
     QCOMPARE(testing::readFile(dir_->filePath("keep.txt")), QByteArray("old"));
-    QVERIFY(!window.flags().worksheetSaved);
+    QVERIFY(!window.document()->worksheetSaved());
 
     whenShown<QFileDialog>([&](QFileDialog* d) {
         whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
@@ -207,7 +206,7 @@ void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()
     });
     window.findChild<QAction*>("mSaveAll")->trigger();
     QVERIFY(testing::readFile(dir_->filePath("keep.txt")).contains("\r\n12\r\n"));
-    QVERIFY(window.flags().worksheetSaved);
+    QVERIFY(window.document()->worksheetSaved());
 }
 
 QTEST_MAIN(FileDialogsTest)

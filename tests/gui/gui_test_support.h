@@ -11,9 +11,11 @@
 #include <QTest>
 #include <deque>
 #include <memory>
+#include <unistd.h>
 
 #include "core/test_support.h"
 #include "desktop_services.h"
+#include "document.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
 #include "plot/profile_window.h"
@@ -27,6 +29,16 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A folder the program cannot write into, also when the tests run as root.
+inline QString unwritableFolder(const QString& base)
+{
+    if (::geteuid() == 0) return "/proc/korvane-no-such-folder";
+    const QString dir = base + "/readonly";
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    return dir;
 }
 
 class ScriptedDialogs : public gui::Dialogs {
@@ -134,7 +146,7 @@ struct Program {
         form->grid()->setFocus();
     }
     worksheet::Worksheet& ws() { return form->worksheet(); }
-    worksheet::ChangeFlags& flags() { return form->flags(); }
+    gui::Document& doc() { return *form->document(); }
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 

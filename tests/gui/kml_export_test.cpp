@@ -29,7 +29,7 @@ void calculatedFlight(Program& p)
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
     QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
-    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.doc().calcCurrent());
 }
 
 void tick(Program& p) { QMetaObject::invokeMethod(p.find<QTimer>("Timer1"), "timeout", Qt::DirectConnection); }
@@ -60,7 +60,7 @@ void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
     QFile::remove(p.dir.path() + "/t.kml");
 
     p.enter(colSpeed, 1, "150");  // a key in a cell: the results are out of date
-    QTRY_VERIFY(!p.flags().calcCurrent);
+    QTRY_VERIFY(!p.doc().calcCurrent());
     for (const char* button : {"btnSaveKML", "btnUpdateKML"}) {
         p.prompt.messages.clear();
         QTest::mouseClick(p.find<QPushButton>(button), Qt::LeftButton);

@@ -58,7 +58,7 @@ private slots:
     void typedValuesLeaveTheCellWithEachKey();
     void aSingleCharacterThenAClickStillCountsAsAChange();
     void aClickFromTheSelectStateChangesNothing();
-    void deleteEmptiesTheSelectionWithoutTouchingTheFlags();
+    void deleteEmptiesTheSelectionAndKeepsTheResultsCurrent();
     void rowNumbersAreNeverCurrent();
     void f2AndDoubleClickOpenTheEditor();
     void shiftArrowEndsTheEditAndExtendsTheSelection();
@@ -148,11 +148,11 @@ void MainWindowTest::typedValuesAreStoredAndClearTheFlags()
 {
     Program p;
     p.show();
-    p.flags().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     p.enter(colLat, 1, "45.5");
     QTRY_COMPARE(p.cell(colLat, 1), QString("45.5"));
-    QVERIFY(!p.flags().calcCurrent);
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());
     QVERIFY(!p.grid()->editingAllowed());
     QCOMPARE(p.focus(), static_cast<QWidget*>(p.grid()));  // Enter returns the focus to the grid
 }
@@ -178,8 +178,8 @@ void MainWindowTest::typedValuesLeaveTheCellWithEachKey()
     p.show();
     p.enter(colSpeed, 3, "160", Qt::Key(key));
     QTRY_COMPARE(p.cell(colSpeed, 3), QString("160"));
-    QVERIFY(!p.flags().calcCurrent);
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());
     QTRY_COMPARE(p.grid()->currentIndex().column(), nextCol);
     QCOMPARE(p.grid()->currentIndex().row() + 1, nextRow);
     QVERIFY(!p.grid()->isEditing());
@@ -195,30 +195,30 @@ void MainWindowTest::aSingleCharacterThenAClickStillCountsAsAChange()
     p.type("5");
     p.click(colLat, 6);
     QTRY_COMPARE(p.cell(colLat, 2), QString("5"));
-    QVERIFY(!p.flags().worksheetSaved);
-    QVERIFY(!p.flags().calcCurrent);
+    QVERIFY(!p.doc().worksheetSaved());
+    QVERIFY(!p.doc().calcCurrent());
 }
 
 void MainWindowTest::aClickFromTheSelectStateChangesNothing()
 {
     Program p;
     p.show();
-    p.flags().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     p.click(colSpeed, 4);
     p.click(colLat, 7);
-    QVERIFY(p.flags().calcCurrent);
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(p.doc().worksheetSaved());
     QVERIFY(!p.grid()->editingAllowed());
     QCOMPARE(p.grid()->currentIndex().column(), colLat);
 }
 
-void MainWindowTest::deleteEmptiesTheSelectionWithoutTouchingTheFlags()
+void MainWindowTest::deleteEmptiesTheSelectionAndKeepsTheResultsCurrent()
 {
     Program p;
     p.show();
     for (int r = 1; r <= 4; ++r)
         for (int c = 2; c <= 6; ++c) p.ws().setCell(c, r, "x");
-    p.flags().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     p.click(colSpeed, 2);
     QTest::mouseClick(p.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, p.cellCentre(colAltitude, 3));
     QCOMPARE(p.grid()->selectionRectangle(), QRect(QPoint(3, 2), QPoint(5, 3)));
@@ -228,8 +228,8 @@ void MainWindowTest::deleteEmptiesTheSelectionWithoutTouchingTheFlags()
             const bool inside = r >= 2 && r <= 3 && c >= 3 && c <= 5;
             QCOMPARE(p.cell(c, r), inside ? QString() : QString("x"));
         }
-    QVERIFY(p.flags().calcCurrent);
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());  // the emptied cells are an edit that closing asks about
 }
 
 void MainWindowTest::rowNumbersAreNeverCurrent()
@@ -298,7 +298,7 @@ void MainWindowTest::calculateFromTypedCells()
     QCOMPARE(shown(colDistKm, 1), QString("0"));
     QCOMPARE(shown(colCumLegT, 5), p.cell(colCumLegT, 5));
     QVERIFY(!shown(colCumLegT, 5).isEmpty());
-    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.doc().calcCurrent());
     QVERIFY(p.find<QPushButton>("btnSaveKML")->isEnabled());
     QVERIFY(p.find<QLabel>("pnlColorTrack")->isVisible());
     QVERIFY(p.find<QLabel>("LabelTrkColor")->isEnabled());
@@ -320,7 +320,7 @@ void MainWindowTest::calculateRejectedKeepsCommandsDisabled()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Latitude Input Error ..."});
     QVERIFY(!p.find<QPushButton>("btnSaveKML")->isEnabled());
     QVERIFY(!menuAction(p, "Plot1")->isEnabled());
-    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.doc().calcCurrent());
 }
 
 void MainWindowTest::conversionErrorIsShownAndTheWindowStaysUsable()
@@ -385,6 +385,9 @@ void MainWindowTest::coordinateEntryDialog_data()
     QTest::newRow("B then C then accepted")
         << "ab" << QStringList{"200 0", "45 75", "45"} << "+-dd mm.m" << QStringList{b, c} << "45.000";
     QTest::newRow("a word reads as 0") << "10" << QStringList{"north"} << "+-dd mm.m" << QStringList{} << "0.000";
+    // A pasted entry may carry control characters; each one counts as a blank.
+    QTest::newRow("a tab between degrees and minutes")
+        << "" << QStringList{"45\t30.0\r\n"} << "+-dd mm.m" << QStringList{} << "45.500";
 }
 
 void MainWindowTest::coordinateEntryDialog()
@@ -397,7 +400,7 @@ void MainWindowTest::coordinateEntryDialog()
     Program p;
     p.show();
     p.ws().setCell(colLat, 4, cellBefore.toStdString());
-    p.flags().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     for (const QString& e : entries) p.dialogs.textAnswers.push_back(e);
     p.doubleClick(colLat, 4);
     QTRY_VERIFY(p.grid()->findChild<QToolButton*>("ellipsisButton"));
@@ -414,7 +417,7 @@ void MainWindowTest::coordinateEntryDialog()
         QCOMPARE(QString::fromStdString(p.prompt.messages[i].text), errors[i]);
         QCOMPARE(p.prompt.messages[i].caption, std::string("Error: Incorrect Format..."));
     }
-    QVERIFY(p.flags().calcCurrent);  // the dialog changes neither flag
+    QVERIFY(p.doc().calcCurrent());  // the dialog changes neither flag
     QCOMPARE(p.focus(), static_cast<QWidget*>(p.grid()));
 }
 
@@ -465,7 +468,7 @@ void MainWindowTest::closeQueryYesThenCancelKeepsTheWindowOpen()
     p.dialogs.paths = {QString()};  // the save dialog is cancelled
     QVERIFY(!p.form->close());
     QVERIFY(p.form->isVisible());
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
     // The next request asks again; "No" then closes.
     QVERIFY(p.form->close());
     QCOMPARE(p.prompt.captions().size(), size_t(2));

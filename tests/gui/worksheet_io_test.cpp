@@ -21,15 +21,7 @@ using korvane::gui::WorksheetModel;
 
 namespace {
 
-// A folder the program cannot write into, also when the tests run as root.
-QString unwritableFolder(const QString& base)
-{
-    if (::geteuid() == 0) return "/proc/korvane-no-such-folder";
-    const QString dir = base + "/readonly";
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-    return dir;
-}
+using korvane::testing::unwritableFolder;
 
 }  // namespace
 
@@ -73,12 +65,12 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     p.ws().setCell(colSpeed, 2, "150");
     p.ws().setCell(colAltitude, 2, "200");  // behind an empty delay cell: saved in its column
     QTRY_COMPARE(p.cell(colSpeed, 1), QString("160"));
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
 
     const QString path = p.dir.path() + "/flight.txt";
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), path.size() <= 56 ? path : " ..... " + path.right(56));
     QCOMPARE(p.dialogs.saveFilters.back(), QString("*.txt (*.txt);;Any file (*)"));
     const QByteArray bytes = korvane::testing::readFile(path);
@@ -87,7 +79,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
 
     Program q;
     q.show();
-    q.flags().calcCurrent = true;
+    q.doc().setCalcCurrent(true);
     q.dialogs.paths = {path};
     q.find<QAction>("mLoad")->trigger();
     QCOMPARE(q.dialogs.openTitles.back(), QString("Load: Lat, Lon, DelayTime and Altitude Values ..."));
@@ -98,8 +90,8 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QCOMPARE(q.cell(colAltitude, 2), QString("200"));
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
     QCOMPARE(q.ws().waypointCount(), 2);
-    QVERIFY(q.flags().calcCurrent);  // opening changes neither flag
-    QVERIFY(q.flags().worksheetSaved);
+    QVERIFY(q.doc().calcCurrent());  // opening changes neither flag
+    QVERIFY(q.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
 }
 
@@ -185,10 +177,10 @@ void WorksheetIoTest::txtExtensionRule()
 void WorksheetIoTest::cancelledSaveMarksTheWorksheetUnsaved()
 {
     Program p;
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     p.dialogs.paths = {QString()};
     p.find<QAction>("mSaveAll")->trigger();
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 }
 
@@ -203,12 +195,12 @@ void WorksheetIoTest::failedSaveThenSaveToAWritableFolder()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.prompt.messages[0].text,
              std::string("Can't create destination file.\n\nDisk maybe full or write access is denied.\n"));
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 
     p.find<QAction>("mSaveAll")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(1));
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
     QVERIFY(korvane::testing::readFile(p.dir.path() + "/plan.txt").contains("\r\n5\r\n"));
 }
 
@@ -236,13 +228,17 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("header\r\n1,2\r\n10,,20\r\n\r\n30, 40, 50");
     f.close();
-    p.flags().worksheetSaved = false;
+    p.doc().setWorksheetSaved(false);
+    p.doc().setCalcCurrent(true);
     p.dialogs.paths = {path};
+    p.prompt.answers = {false};  // the unsaved edits are not saved first
     p.find<QAction>("mLoad")->trigger();
     QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    // The edits were given up; what is shown now is the file as it was opened.
+    QVERIFY(p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
@@ -252,25 +248,25 @@ void WorksheetIoTest::copyCutAndPasteThroughTheClipboard()
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) p.ws().setCell(c, r, std::to_string(c * 10 + r));
     p.form->model()->refresh();
-    p.flags().calcCurrent = true;
+    p.doc().setCalcCurrent(true);
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 1), QPoint(3, 2)));
     QTest::keyClick(p.grid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("11\t21\t31\r\n12\t22\t32\r\n"));
-    QVERIFY(p.flags().calcCurrent);
+    QVERIFY(p.doc().calcCurrent());
 
     QTest::keyClick(p.grid(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 1), QString());
     QCOMPARE(p.cell(colSpeed, 2), QString());
-    QVERIFY(p.flags().calcCurrent);
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());  // the cut cells are an edit that closing asks about
 
     p.grid()->setSelectionRectangle(QRect(QPoint(1, 10), QPoint(1, 10)));
     QTest::keyClick(p.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(p.cell(colLat, 10), QString("11"));
     QCOMPARE(p.cell(colSpeed, 11), QString("32"));
     QCOMPARE(p.form->model()->data(p.form->model()->index(10, colSpeed), Qt::DisplayRole).toString(), QString("32"));
-    QVERIFY(!p.flags().calcCurrent);
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().calcCurrent());
+    QVERIFY(!p.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(p.grid()));
 
     // The Edit menu does the same.
@@ -309,12 +305,12 @@ void WorksheetIoTest::pasteLimitsAndSeparators()
     QCOMPARE(p.cell(colLon, 50), QString());
     QCOMPARE(p.cell(colSpeed, 50), QString("20"));
 
-    p.flags().calcCurrent = true;
-    p.flags().worksheetSaved = true;
+    p.doc().setCalcCurrent(true);
+    p.doc().setWorksheetSaved(true);
     QGuiApplication::clipboard()->clear();
     p.find<QAction>("mPaste")->trigger();
-    QVERIFY(p.flags().calcCurrent);
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::pasteFromASpreadsheetLandsInItsCells()
@@ -417,7 +413,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     Program p;
     p.show();
     p.ws().setCell(colLat, 1, "keep");
-    p.flags().worksheetSaved = true;
+    p.doc().setWorksheetSaved(true);
     const QString row = "1\t2\t3\r\n";
     QString big;
     while (big.size() + row.size() <= qsizetype(pasteLimitBytes)) big += row;
@@ -427,7 +423,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Paste Error ..."});
     QVERIFY(p.prompt.messages[0].text.find("1 MiB") != std::string::npos);
     QCOMPARE(p.cell(colLat, 1), QString("keep"));
-    QVERIFY(p.flags().worksheetSaved);
+    QVERIFY(p.doc().worksheetSaved());
 
     // Multi-byte characters count with their bytes: fewer characters than the limit, more bytes.
     QGuiApplication::clipboard()->setText(QString(qsizetype(pasteLimitBytes) / 2 + 1, QChar(0xe9)));
@@ -440,7 +436,7 @@ void WorksheetIoTest::pasteRefusesATextAboveItsLimit()
     p.find<QAction>("mPaste")->trigger();
     QCOMPARE(p.prompt.messages.size(), size_t(2));
     QCOMPARE(p.cell(colSpeed, 100), QString("3"));
-    QVERIFY(!p.flags().worksheetSaved);
+    QVERIFY(!p.doc().worksheetSaved());
 }
 
 void WorksheetIoTest::cancelledPrintPrintsNothing()

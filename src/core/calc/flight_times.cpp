@@ -61,19 +61,46 @@ FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Dat
     const size_t n = std::min(plan.waypoints.size(), legs.legs.size() + 1);
     const double start = utc::midnight(date) + utcStart.hours * 3600.0 + utcStart.minutes * 60.0;
     for (size_t i = 0; i < n; ++i) {
-        const Waypoint& wp = plan.waypoints[i];
+        const Waypoint& p = plan.waypoints[i];
         TimedWaypoint w;
-        w.lat = wp.lat;
-        w.lon = wp.lon;
-        w.altM = wp.altitude;
-        w.depart = start + (i == 0 ? 0.0 : legs.legs[i - 1].cumSeconds);
-        // Flying time of the leg that ends here; the rest of the leg's time is the delay.
-        w.arrive = i == 0 ? w.depart
-                          : flight.waypoints.back().depart +
-                                legs.legs[i - 1].distanceKm / plan.waypoints[i - 1].speed * 1000.0;
+        w.lat = p.lat;
+        w.lon = p.lon;
+        w.altM = p.altitude;
+        if (i == 0) {
+            w.arrive = w.depart = start;
+        } else {
+            // The leg's flying time brings the aircraft here; the rest of its time is the delay.
+            const Leg& leg = legs.legs[i - 1];
+            w.depart = start + leg.cumSeconds;
+            w.arrive = flight.waypoints.back().depart + leg.distanceKm / plan.waypoints[i - 1].speed * 1000.0;
+        }
         flight.waypoints.push_back(w);
     }
     return flight;
+}
+
+TimedFlight timedFlight(const Worksheet& ws, const FlightPlan& plan, const Legs& legs)
+{
+    TimedFlight timed;
+    if (std::optional<TimesProblem> problem = flightTimesProblem(ws)) {
+        timed.problem = *problem;
+    } else if (!legs.complete() || legs.rows.size() != plan.waypoints.size()) {
+        timed.problem = {flightTimesCaption, "The worksheet was not calculated: its input was rejected."};
+    } else {
+        timed.flight = flightTimes(plan, legs, *ws.flightDate, *utcStartClock(ws));
+    }
+    return timed;
+}
+
+TimedFlight timedFlight(const Worksheet& ws, const CalcResult& result)
+{
+    if (!result.validated) {
+        TimedFlight timed;
+        timed.problem = {flightTimesCaption, "The worksheet was not calculated: its input was rejected."};
+        if (std::optional<TimesProblem> problem = flightTimesProblem(ws)) timed.problem = *problem;
+        return timed;
+    }
+    return timedFlight(ws, result.plan, result.legs);
 }
 
 AircraftState aircraftAt(const FlightTimes& flight, double t)

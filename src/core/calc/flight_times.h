@@ -44,6 +44,16 @@ std::optional<TimesProblem> flightTimesProblem(const worksheet::Worksheet& ws);
 // it (a leg loop that stopped gives the waypoints up to the last whole leg).
 FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Date& date, const StartClock& utcStart);
 
+// For a worksheet that Calculate has just run on (result): the flight in time, or the
+// problem (no flight date, no UTC start clock, input rejected).
+struct TimedFlight {
+    std::optional<FlightTimes> flight;
+    TimesProblem problem;
+};
+TimedFlight timedFlight(const worksheet::Worksheet& ws, const CalcResult& result);
+// The same for a plan and legs kept from the last Calculate (complete legs only).
+TimedFlight timedFlight(const worksheet::Worksheet& ws, const FlightPlan& plan, const Legs& legs);
+
 struct AircraftState {
     double lat = 0, lon = 0, altM = 0;
 };

@@ -11,6 +11,8 @@ namespace korvane::kml {
 
 // The Google KML 2.2 namespace (Google Earth's own, not the OGC one).
 inline constexpr const char* googleKmlNamespace = "http://earth.google.com/kml/2.2";
+// Google's extensions (gx:Track), declared on the root of documents that use them.
+inline constexpr const char* googleKmlExtNamespace = "http://www.google.com/kml/ext/2.2";
 
 // Colours are held as Windows colour values 0x00BBGGRR (red in the low byte).
 // "B2" + "%06X": the KML colour aabbggrr with alpha 0xB2. Red (255) gives "B20000FF".

@@ -15,6 +15,22 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// The aircraft along the plan: a when and a gx:coord (metres, absolute) at every waypoint and
+// every minute between them, all whens first as the gx:Track schema has them.
+void writeAircraftTrack(ByteSink& out, const calc::FlightTimes& flight)
+{
+    const std::vector<calc::TrackSample> samples = calc::trackSamples(flight);
+    out.write("<Placemark>\n<name>Aircraft</name>\n<gx:Track>\n<altitudeMode>absolute</altitudeMode>\n");
+    std::string chunk;
+    for (const calc::TrackSample& s : samples) chunk += "<when>" + utc::isoInstantText(s.t) + "</when>\n";
+    out.write(chunk);
+    chunk.clear();
+    for (const calc::TrackSample& s : samples)
+        chunk += text::format("<gx:coord>%.6f %.6f %.1f</gx:coord>\n", s.at.lon, s.at.lat, s.at.altM);
+    out.write(chunk);
+    out.write("</gx:Track>\n</Placemark>\n");
+}
+
 bool isWholeNumber(std::string_view s)
 {
     if (s.empty()) return false;
@@ -87,7 +103,9 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
     const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
 
-    out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace + "\">\n");
+    const calc::FlightTimes* times = options.timeTags;
+    out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace +
+              (times ? std::string("\" xmlns:gx=\"") + googleKmlExtNamespace : std::string()) + "\">\n");
     out.write("  <Folder>\n");
     out.write("    <name>Flight Legs</name>\n");
     out.write("    <visibility>1</visibility>\n");
@@ -133,6 +151,10 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
             description += text::format("<br>LegTime(h:m) point %d to %d = ", k - 1, k) + escapeHtml(results(k).legT) +
                            text::format("<br>CumTime(h:m) point %d to %d = ", 1, k) + escapeHtml(results(k).cumLegT);
         out.write("<description><![CDATA[" + escapeCdata(description) + "]]></description>\n");
+        // A Feature's time primitive comes after its description and before its styleUrl.
+        if (times && static_cast<size_t>(k) <= times->waypoints.size())
+            out.write("<TimeStamp><when>" + utc::isoInstantText(times->waypoints[static_cast<size_t>(k - 1)].depart) +
+                      "</when></TimeStamp>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
         out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
@@ -141,6 +163,7 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
         out.write("</Placemark>\n");
     }
 
+    if (times) writeAircraftTrack(out, *times);
     writeRangeCircles(out, plan, circles, prompt);
 
     out.write("    <LookAt>\n");

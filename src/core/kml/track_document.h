@@ -8,6 +8,7 @@
 
 #include "calc/calculate.h"
 #include "calc/flight_plan.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "sink.h"
 
@@ -27,6 +28,9 @@ struct TrackOptions {
     std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
+    // Time tags (off when null): a TimeStamp per waypoint placemark and an "Aircraft" placemark
+    // whose gx:Track moves along the plan, for Google Earth's time slider. Not owned.
+    const calc::FlightTimes* timeTags = nullptr;
 };
 
 // Writes the document of a calculated flight (lines end in "\n"; wrap the sink in a CrlfSink

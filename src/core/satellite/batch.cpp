@@ -25,11 +25,38 @@ bool digitsAt(const std::string& s, size_t from, size_t n, int& value)
 std::string resultLine(const FileOutcome& o)
 {
     std::string line = o.outputPath;
+    if (!o.ok) line += "  (failed: " + o.failure + ")";
     if (o.skippedLines > 0)
         line += text::format("  (%lld record line%s skipped)", o.skippedLines, o.skippedLines == 1 ? "" : "s");
     return line;
 }
 
+// Passes every message on and keeps the caption of the last one: the reason a file failed.
+class CaptionNoting : public UserPrompt {
+public:
+    explicit CaptionNoting(UserPrompt& prompt) : prompt_(prompt) {}
+    void show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        last = caption;
+        prompt_.show(kind, caption, text);
+    }
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNo(caption, text);
+    }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNoCancel(caption, text);
+    }
+    std::string last;
+
+private:
+    UserPrompt& prompt_;
+};
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -69,7 +96,20 @@ std::string windowErrorText(const WindowTexts& w)
 }
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
-                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                   bool timeTags)
+{
+    CaptionNoting noting(prompt);
+    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags);
+    if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
+    return result;
+}
+
+namespace {
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -107,7 +147,11 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
-    if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    options.timeTags = timeTags;
+    if (progress) {
+        progress->fileRecords(series.count);
+        options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    }
     const int result = writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
         outcome.ok = true;
@@ -115,6 +159,8 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     }
     return result;
 }
+
+}  // namespace
 
 BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchProgress* progress)
 {
@@ -155,7 +201,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (derived.empty()) continue;
                 const std::string out = unusedOutputPath(derived, used);
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
@@ -192,7 +238,8 @@ std::string summaryText(const BatchResult& result, size_t maxListed)
     const size_t n = result.outcomes.size();
     for (size_t i = 0; i < n && i < maxListed; ++i) list += resultLine(result.outcomes[i]) + "\n";
     if (n > maxListed) list += text::format("... and %zu more\n", n - maxListed);
-    if (result.cancelled) list += "(the run was cancelled before all files were processed)\n";
+    if (result.cancelled)
+        return "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" + list;
     return (result.failed ? "ALL DONE. However problems were encountered creating KML output files:\n\n"
                           : "ALL DONE.  Successfully created KML output files:\n\n") +
            list;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "prompt.h"
 #include "satellite/reader.h"
@@ -18,9 +19,18 @@ struct OverpassOptions {
     bool jumpSplit = false;
     bool swathOverlays = false;
     std::string appDir;       // icons in appDir/img, models in appDir/models
+    // Time tags for Google Earth's time slider: a TimeSpan per line placemark (its first to its
+    // last record) and a TimeStamp per marker. Off: the document is as it always was.
+    bool timeTags = false;
     // Called now and then with the number of records written so far.
     std::function<void(long long)> onRecords;
 };
+
+// The records at which a track after the first one begins, decided as the program always has:
+// at latitude jumps of 10 degrees (jumpSplit), else at turning points and repeats. Track k's
+// line starts at its cut record, or one before it (without jumpSplit) so that it joins the
+// line before.
+std::vector<int> overpassCuts(const FovSeries& series, bool jumpSplit);
 
 // Writes the document (line ends "\n") to out.
 void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);

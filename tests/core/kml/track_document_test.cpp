@@ -8,6 +8,7 @@
 #include "core/test_support.h"
 #include "kml/kml_text.h"
 #include "kml_check.h"
+#include "utc.h"
 
 namespace korvane::kml {
 namespace {
@@ -260,6 +261,83 @@ TEST(TrackDocument, KmlExtensionRule)
     EXPECT_EQ(withKmlExtension("/t/Track.KML"), "/t/Track.KML");
     EXPECT_EQ(withKmlExtension("/t/track.txt"), "/t/track.txt.kml");
     EXPECT_EQ(withKmlExtension("/t.d/track"), "/t.d/track.kml");
+}
+
+}  // namespace
+}  // namespace korvane::kml
+
+namespace korvane::kml {
+namespace {
+
+// A flight of three waypoints from 14:00 UTC with a 10-minute hold at the second.
+struct TimedTrack {
+    calc::CalcResult calculated;
+    calc::FlightTimes times;
+};
+
+TimedTrack timedTrack()
+{
+    worksheet::Worksheet ws = testing::sheetWithRows(
+        {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"}, {"1", "1", "100", "0", "3000"}});
+    ws.setCell(worksheet::colUTC, 1, "14:00");
+    ws.flightDate = utc::parseIsoDate("2012-08-15");
+    RecordingPrompt prompt;
+    TimedTrack t;
+    t.calculated = calc::Calculate(ws, prompt);
+    t.times = *calc::timedFlight(ws, t.calculated).flight;
+    return t;
+}
+
+TEST(TrackTimeTags, TimeStampsPerWaypointAndAnAircraftTrackThatLibkmlReads)
+{
+    const TimedTrack t = timedTrack();
+    TrackOptions options = appOptions();
+    RecordingPrompt prompt;
+    StringSink plain;
+    writeTrackDocument(plain, t.calculated.plan, t.calculated.legs, options, RangeCircleSettings(), prompt);
+    options.timeTags = &t.times;
+    StringSink tagged;
+    writeTrackDocument(tagged, t.calculated.plan, t.calculated.legs, options, RangeCircleSettings(), prompt);
+    const std::string& doc = tagged.data;
+    EXPECT_EQ(plain.data.find("gx:"), std::string::npos);
+    EXPECT_EQ(doc.substr(0, doc.find('\n')),
+              "  <kml xmlns=\"http://earth.google.com/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">");
+
+    const auto parsed = testing::parseKml(doc);
+    ASSERT_TRUE(parsed) << parsed.errors;
+    const kmldom::FolderPtr folder = testing::topFolder(parsed);
+    ASSERT_TRUE(folder);
+    // The track line, three waypoints, the aircraft.
+    ASSERT_EQ(folder->get_feature_array_size(), 5u);
+    const char* whens[] = {"2012-08-15T14:00:00Z", "2012-08-15T14:47:03Z", "2012-08-15T15:05:34Z"};
+    for (size_t k = 0; k < 3; ++k) {
+        const kmldom::PlacemarkPtr p = kmldom::AsPlacemark(folder->get_feature_array_at(k + 1));
+        ASSERT_TRUE(p && p->has_timeprimitive());
+        const kmldom::TimeStampPtr stamp = kmldom::AsTimeStamp(p->get_timeprimitive());
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->get_when(), whens[k]);
+    }
+    // 222.25 km in 37 min 2.5 s, 10 min held, 111.11 km (at 1 N) in 18 min 31.1 s.
+    const kmldom::PlacemarkPtr aircraft = kmldom::AsPlacemark(folder->get_feature_array_at(4));
+    ASSERT_TRUE(aircraft);
+    EXPECT_EQ(aircraft->get_name(), "Aircraft");
+    const kmldom::GxTrackPtr track = kmldom::AsGxTrack(aircraft->get_geometry());
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->get_altitudemode(), kmldom::ALTITUDEMODE_ABSOLUTE);
+    ASSERT_EQ(track->get_when_array_size(), calc::trackSamples(t.times).size());
+    ASSERT_EQ(track->get_gx_coord_array_size(), track->get_when_array_size());
+    EXPECT_EQ(track->get_when_array_at(0), whens[0]);
+    EXPECT_EQ(track->get_when_array_at(track->get_when_array_size() - 1), whens[2]);
+    EXPECT_EQ(track->get_when_array_at(1), "2012-08-15T14:01:00Z");
+    const kmlbase::Vec3 first = track->get_gx_coord_array_at(0);
+    EXPECT_DOUBLE_EQ(first.get_latitude(), -1);
+    EXPECT_DOUBLE_EQ(first.get_altitude(), 1000);
+
+    // The time primitive stands where the schema has it: after the description, before styleUrl.
+    const size_t stampAt = doc.find("<TimeStamp>");
+    EXPECT_LT(doc.rfind("</description>", stampAt), stampAt);
+    EXPECT_GT(doc.find("<styleUrl>#id0</styleUrl>", stampAt), stampAt);
+    EXPECT_LT(doc.find("<styleUrl>#id0</styleUrl>", stampAt), doc.find("</Placemark>", stampAt));
 }
 
 }  // namespace
