@@ -1,6 +1,7 @@
 #include "satellite_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -214,6 +215,11 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     windowRow->addStretch();
     layout->addLayout(windowRow);
 
+    timeTags_ = new QCheckBox("Time tags (a time span per track line, a time stamp per marker)", this);
+    timeTags_->setObjectName("cbSatTimeTags");
+    timeTags_->setToolTip("For Google Earth's time slider, together with a time-tagged flight track");
+    layout->addWidget(timeTags_);
+
     generateButton_ = new QPushButton("Generate Satellite Overpass KML File(s)", this);
     generateButton_->setObjectName("btnCreateSatKML");
     layout->addWidget(generateButton_);
@@ -246,6 +252,7 @@ void SatellitePanel::generate()
     input.window = {startDate_->text().toStdString(), startTime_->text().toStdString(),
                     stopDate_->text().toStdString(), stopTime_->text().toStdString()};
     input.appDir = appDir_.toStdString();
+    input.timeTags = timeTags_->isChecked();
     input.contactAddress = texts::authorEmail1;
 
     RunProgress progress(this, prompt_);

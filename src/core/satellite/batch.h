@@ -38,7 +38,7 @@ public:
 // One input file to one output document: 0 written, -1 failed (its message was shown).
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
-                   BatchProgress* progress = nullptr);
+                   BatchProgress* progress = nullptr, bool timeTags = false);
 
 struct BatchInput {
     std::vector<std::string> files;
@@ -47,6 +47,7 @@ struct BatchInput {
     std::string appDir;
     std::string contactAddress;  // ends the message of an unexpected failure
     bool askToContinue = true;   // ask after a failed file that is not the last; false: go on
+    bool timeTags = false;       // time spans and stamps for Google Earth's time slider
 };
 
 struct BatchResult {

@@ -131,6 +131,15 @@ void storeTime(std::array<char, 9>& out, std::string_view hhmmss)
     std::memcpy(out.data(), s, 9);
 }
 
+// The first three digits after the point, padded with zeros: ".5Z" gives "500".
+void storeFraction(std::array<char, 4>& out, std::string_view afterPoint)
+{
+    size_t i = 0;
+    for (; i < 3 && i < afterPoint.size() && afterPoint[i] >= '0' && afterPoint[i] <= '9'; ++i) out[i] = afterPoint[i];
+    for (; i < 3; ++i) out[i] = '0';
+    out[3] = '\0';
+}
+
 float value(const Record& rec, int column) { return column == 0 ? 0.0f : rec.values[column - 1]; }
 
 }  // namespace
@@ -142,6 +151,7 @@ void FovSeries::resize(int n)
     count = n;
     dates.assign(static_cast<size_t>(n), {});
     times.assign(static_cast<size_t>(n), {});
+    fractions.assign(static_cast<size_t>(n), {'0', '0', '0', '\0'});
     for (int r = 0; r < 3; ++r) {
         lat[r].assign(static_cast<size_t>(n), 0.0f);
         lon[r].assign(static_cast<size_t>(n), 0.0f);
@@ -167,6 +177,7 @@ bool readFovRecords(const std::string& path, FovLayout layout, const TimeWindow&
         std::memcpy(series.dates[i].data(), rec.stamp.data(), 8);
         series.dates[i][8] = '\0';
         storeTime(series.times[i], rec.stamp.substr(t + 1, 6));
+        storeFraction(series.fractions[i], rec.stamp.substr(rec.stamp.find('.', t) + 1));
         for (int r = 0; r < 3; ++r) {
             series.lat[r][i] = value(rec, pairs[r].lat);
             series.lon[r][i] = value(rec, pairs[r].lon);
