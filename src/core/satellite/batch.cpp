@@ -56,7 +56,7 @@ private:
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        int threads);
+                        bool timeTags, int threads);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -97,10 +97,11 @@ std::string windowErrorText(const WindowTexts& w)
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                   int threads)
+                   bool timeTags, int threads)
 {
     CaptionNoting noting(prompt);
-    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, threads);
+    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags,
+                                           threads);
     if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
     return result;
 }
@@ -109,7 +110,7 @@ namespace {
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        int threads)
+                        bool timeTags, int threads)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -145,6 +146,7 @@ int processFovFileNoted(const std::string& inputPath, const std::string& outputP
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
+    options.timeTags = timeTags;
     options.threads = threads;
     if (progress) {
         progress->fileRecords(series.count);
@@ -199,7 +201,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (derived.empty()) continue;
                 const std::string out = unusedOutputPath(derived, used);
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",

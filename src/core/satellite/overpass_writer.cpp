@@ -92,7 +92,7 @@ private:
     void line(Piece::Kind head, int row, int a, int b)
     {
         if (b - a < 2) return;
-        add(head);
+        add(head, 0, a, b, row);
         add(Piece::Coordinates, 0, a, b, row);
         add(Piece::LineClose);
     }
@@ -186,8 +186,24 @@ private:
         text::appendFixed3(out, lat(row, i));
         out += ",0\n";
     }
-    // From the name of a line placemark to the opening of its coordinates.
-    void lineHead(std::string& out, const char* name, const char* width, bool polyColourLineEnd) const;
+    // From the name of a line placemark (records p.a..p.b-1) to the opening of its coordinates.
+    void lineHead(std::string& out, const Piece& p, const char* name, const char* width, bool polyColourLineEnd) const;
+    // "2012-08-15T12:00:00.000Z" of record i's stamp 20120815T120000.000Z.
+    void isoTime(std::string& out, int i) const
+    {
+        const char* d = date(i);
+        const char* t = time(i);
+        out.append(d, 4);
+        out += '-';
+        out.append(d + 4, 2);
+        out += '-';
+        out.append(d + 6, 2);
+        out += 'T';
+        out.append(t, 8);
+        out += '.';
+        out += s_.fractions[static_cast<size_t>(i)].data();
+        out += 'Z';
+    }
     // The opening of a marker placemark and its description (with the SZA when given).
     void placemarkHead(std::string& out, int track, int row, int i, const float* sza) const;
     void sunMoon(std::string& out, int track, int i) const;
@@ -216,16 +232,16 @@ void Renderer::render(const Piece& p, std::string& out) const
         break;
     case Piece::TrackLine:
         out += "\t<Placemark>\n";
-        lineHead(out, "Trajectory", "5", true);
+        lineHead(out, p, "Trajectory", "5", true);
         break;
     case Piece::SwathLine:
         out += "\t<Placemark>\n";
-        lineHead(out, "Lower Left Swath", "2", true);  // the same name for both edges
+        lineHead(out, p, "Lower Left Swath", "2", true);  // the same name for both edges
         break;
     case Piece::SwathLineContinued:
         // The continuation's polygon colour runs on into the next line, as it always has.
         out += "\t<Placemark>\n";
-        lineHead(out, "Trajectory", "2", false);
+        lineHead(out, p, "Trajectory", "2", false);
         break;
     case Piece::Coordinates:
         for (int i = p.a; i < p.b; ++i) coordinate(out, p.row, i);
@@ -270,12 +286,21 @@ void Renderer::head(std::string& out) const
            "</BalloonStyle></Style>\n";
 }
 
-void Renderer::lineHead(std::string& out, const char* name, const char* width, bool polyColourLineEnd) const
+void Renderer::lineHead(std::string& out, const Piece& p, const char* name, const char* width,
+                        bool polyColourLineEnd) const
 {
     out += "\t\t<name>";
     out += name;
-    out += "</name>\n"
-           "\t\t<Style>\n"
+    out += "</name>\n";
+    // A Feature's time primitive stands after its name and description, before its style.
+    if (o_.timeTags && p.b > p.a) {
+        out += "\t\t<TimeSpan><begin>";
+        isoTime(out, p.a);
+        out += "</begin><end>";
+        isoTime(out, p.b - 1);
+        out += "</end></TimeSpan>\n";
+    }
+    out += "\t\t<Style>\n"
            "\t\t\t<LineStyle>\n";
     colourLine(out);
     out += "\t\t\t\t<width>";
@@ -313,6 +338,11 @@ void Renderer::placemarkHead(std::string& out, int track, int row, int i, const 
     out += "<br>Longitude = ";
     text::appendFixed3(out, lon(row, i));
     out += "]]></description>\n";
+    if (o_.timeTags) {
+        out += "\t\t<TimeStamp><when>";
+        isoTime(out, i);
+        out += "</when></TimeStamp>\n";
+    }
 }
 
 void Renderer::sunMoon(std::string& out, int track, int i) const

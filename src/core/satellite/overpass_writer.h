@@ -19,6 +19,9 @@ struct OverpassOptions {
     bool jumpSplit = false;
     bool swathOverlays = false;
     std::string appDir;       // icons in appDir/img, models in appDir/models
+    // Time tags for Google Earth's time slider: a TimeSpan per line placemark (its first to its
+    // last record) and a TimeStamp per marker. Off: the document is as it always was.
+    bool timeTags = false;
     // Called now and then, on the calling thread, with the number of records whose markers
     // have been written; at the end with the series' count.
     std::function<void(long long)> onRecords;

@@ -102,6 +102,15 @@ void storeTime(std::array<char, 9>& out, std::string_view hhmmss)
     std::memcpy(out.data(), s, 9);
 }
 
+// The first three digits after the point, padded with zeros: ".5Z" gives "500".
+void storeFraction(std::array<char, 4>& out, std::string_view afterPoint)
+{
+    size_t i = 0;
+    for (; i < 3 && i < afterPoint.size() && afterPoint[i] >= '0' && afterPoint[i] <= '9'; ++i) out[i] = afterPoint[i];
+    for (; i < 3; ++i) out[i] = '0';
+    out[3] = '\0';
+}
+
 float value(const Record& rec, int column) { return column == 0 ? 0.0f : rec.values[column - 1]; }
 
 // The record lines of a regular file read in one pass: the lines are split into blocks by
@@ -245,6 +254,7 @@ private:
         std::memcpy(s.dates[i].data(), rec.stamp.data(), 8);
         s.dates[i][8] = '\0';
         storeTime(s.times[i], rec.stamp.substr(9, 6));
+        storeFraction(s.fractions[i], rec.stamp.substr(16));
         for (int r = 0; r < 3; ++r) {
             s.lat[r][i] = value(rec, pairs_[r].lat);
             s.lon[r][i] = value(rec, pairs_[r].lon);
@@ -260,6 +270,7 @@ private:
         };
         move(s.dates);
         move(s.times);
+        move(s.fractions);
         for (int r = 0; r < 3; ++r) {
             move(s.lat[r]);
             move(s.lon[r]);
@@ -272,6 +283,7 @@ private:
         s.count = n;
         s.dates.resize(static_cast<size_t>(n));
         s.times.resize(static_cast<size_t>(n));
+        s.fractions.resize(static_cast<size_t>(n));
         for (int r = 0; r < 3; ++r) {
             s.lat[r].resize(static_cast<size_t>(n));
             s.lon[r].resize(static_cast<size_t>(n));
@@ -319,6 +331,7 @@ void FovSeries::resize(int n)
     count = n;
     dates.assign(static_cast<size_t>(n), {});
     times.assign(static_cast<size_t>(n), {});
+    fractions.assign(static_cast<size_t>(n), {'0', '0', '0', '\0'});
     for (int r = 0; r < 3; ++r) {
         lat[r].assign(static_cast<size_t>(n), 0.0f);
         lon[r].assign(static_cast<size_t>(n), 0.0f);

@@ -27,6 +27,7 @@ struct FovSeries {
     int count = 0;
     std::vector<std::array<char, 9>> dates;  // "YYYYMMDD"
     std::vector<std::array<char, 9>> times;  // "HH:MM:SS"
+    std::vector<std::array<char, 4>> fractions;  // the stamp's fraction of a second: "000"..."999"
     std::array<std::vector<float>, 3> lat, lon;
 
     void resize(int n);

@@ -95,7 +95,7 @@ protected:
             if (path.empty()) continue;
             testing::RecordingPrompt prompt;
             FileOutcome outcome;
-            EXPECT_EQ(processFovFile(in, path, day, "/opt/korvane", prompt, outcome, nullptr, threads), 0);
+            EXPECT_EQ(processFovFile(in, path, day, "/opt/korvane", prompt, outcome, nullptr, false, threads), 0);
             EXPECT_TRUE(prompt.messages.empty());
             skipped = outcome.skippedLines;
             docs.push_back(slurp(path));
@@ -172,7 +172,7 @@ TEST_F(OverpassThreads, TheProgressIsToldInOrderOnTheCallingThread)
         Steps steps;
         testing::RecordingPrompt prompt;
         FileOutcome outcome;
-        ASSERT_EQ(processFovFile(in, (scratch.path() / "LUMO-UBE_x.kml").string(), day, "/opt", prompt, outcome, &steps,
+        ASSERT_EQ(processFovFile(in, (scratch.path() / "LUMO-UBE_x.kml").string(), day, "/opt", prompt, outcome, &steps, false,
                                  threads),
                   0);
         EXPECT_EQ(steps.records, 20000);
