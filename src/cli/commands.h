@@ -48,6 +48,7 @@ struct OverpassArgs : ParsedArgs {
     std::string outDir, appDir;
     std::vector<std::string> files;
     bool kmz = false;  // --kmz: KMZ packages instead of KML documents
+    bool timeTags = false;
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 

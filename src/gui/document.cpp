@@ -25,18 +25,20 @@ namespace {
 struct SheetMarks {
     int waypointCount = 0;
     bool degMinNotation = false;
+    std::optional<utc::Date> flightDate;
     bool operator==(const SheetMarks& o) const
     {
-        return waypointCount == o.waypointCount && degMinNotation == o.degMinNotation;
+        return waypointCount == o.waypointCount && degMinNotation == o.degMinNotation && flightDate == o.flightDate;
     }
 };
 
-SheetMarks marksOf(const Worksheet& ws) { return {ws.waypointCount(), ws.degMinNotation()}; }
+SheetMarks marksOf(const Worksheet& ws) { return {ws.waypointCount(), ws.degMinNotation(), ws.flightDate}; }
 
 void setMarks(Worksheet& ws, const SheetMarks& m)
 {
     ws.setWaypointCount(m.waypointCount);
     ws.setDegMinNotation(m.degMinNotation);
+    ws.flightDate = m.flightDate;
 }
 
 struct CellChange {
@@ -191,6 +193,13 @@ void Document::markEdited()
     emit flagsChanged();
 }
 
+void Document::setFlightDate(const std::optional<utc::Date>& date)
+{
+    edit(date ? QString("Set Flight Date %1").arg(QString::fromStdString(utc::isoDateText(*date)))
+              : QString("Clear Flight Date"),
+         [&] { ws_.flightDate = date; });
+}
+
 void Document::typeCell(int col, int row, const QString& text)
 {
     const QString name = QString("Edit %1 in row %2").arg(QString::fromStdString(ws_.cell(col, 0))).arg(row);
@@ -246,7 +255,7 @@ calc::CalcResult Document::calculate(UserPrompt& prompt)
             calcCurrent_ = false;  // some rows were rewritten: the old results no longer match
             throw;
         }
-        if (result.current) calcCurrent_ = true;
+        calcCurrent_ = result.current;
         results_ = std::make_shared<CalcResults>(CalcResults{result.plan, result.legs});
     });
     return result;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     // Replaces the worksheet's rows by imported points (as Open Worksheet fills it: the start
     // clocks stay), as one step named text; the results no longer count as current.
     void importPoints(const std::vector<exchange::RoutePoint>& points, const QString& text);
+    // The flight's UTC date (none: nullopt), saved with the worksheet; the results stay current.
+    void setFlightDate(const std::optional<utc::Date>& date);
     void enterCoordinate(int col, int row, const std::string& cellText);
     calc::CalcResult calculate(UserPrompt& prompt);
 

@@ -11,6 +11,7 @@
 
 #include "app_texts.h"
 #include "panel_widgets.h"
+#include "qt_prompt.h"
 
 static void initHintsResource() { Q_INIT_RESOURCE(hints); }
 
@@ -91,6 +92,7 @@ void HintsWindow::showCentredOver(QWidget* other)
 
 void HintsWindow::print()
 {
+    const gui::AskingWindow asking(this);
     if (!dialogs_) return;
     QPrinter printer(QPrinter::HighResolution);
     if (!dialogs_->setUpPrinter(printer)) return;

@@ -20,9 +20,11 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "panel_widgets.h"
+#include "qt_prompt.h"
 #include "text.h"
 
 namespace korvane::plot {
@@ -30,11 +32,12 @@ namespace korvane::plot {
 namespace {
 
 // The chart view: left drag zooms into a rectangle, right drag pans, every move reports the
-// mouse position.
+// mouse position. A rectangle zoom is handed to the window, which animates it.
 class ProfileChartView : public QChartView {
 public:
-    ProfileChartView(QChart* chart, QWidget* parent, std::function<void(const QPoint&)> onMove)
-        : QChartView(chart, parent), onMove_(std::move(onMove))
+    ProfileChartView(QChart* chart, QWidget* parent, std::function<void(const QPoint&)> onMove,
+                     std::function<void(const std::function<void()>&)> onRubberBandZoom)
+        : QChartView(chart, parent), onMove_(std::move(onMove)), onRubberBandZoom_(std::move(onRubberBandZoom))
     {
         setRubberBand(QChartView::RectangleRubberBand);
         setMouseTracking(true);
@@ -69,11 +72,16 @@ protected:
             e->accept();
             return;  // no zoom-out on a right click: the right button pans
         }
+        if (e->button() == Qt::LeftButton && onRubberBandZoom_) {
+            onRubberBandZoom_([this, e] { QChartView::mouseReleaseEvent(e); });
+            return;
+        }
         QChartView::mouseReleaseEvent(e);
     }
 
 private:
     std::function<void(const QPoint&)> onMove_;
+    std::function<void(const std::function<void()>&)> onRubberBandZoom_;
     bool panning_ = false;
     QPointF last_;
 };
@@ -133,8 +141,11 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     chart_->setBackgroundBrush(Qt::white);
     chart_->setPlotAreaBackgroundVisible(true);
     chart_->setPlotAreaBackgroundPen(QPen(Qt::red, 2));
-    chart_->setAnimationOptions(QChart::GridAxisAnimations);
-    chart_->setAnimationDuration(150);
+    // Qt Charts' own axis animation starts on a zero timer and sizes an axis's labels from the
+    // layout it had before; an axis laid out twice in between (a range and a tick change in one
+    // step, which the linked right axis and the chosen ticks need) is left with fewer labels than
+    // ticks and reads freed memory. So the window animates the zoom itself (animateTo).
+    chart_->setAnimationOptions(QChart::NoAnimation);
 
     profileLine_ = new QLineSeries;
     profileLine_->setName("Series1");
@@ -188,7 +199,15 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     localTimeLine_->attachAxis(top_);
     localTimeLine_->attachAxis(left_);
 
-    chartView_ = new ProfileChartView(chart_, this, [this](const QPoint& p) { showReadout(p); });
+    chartView_ = new ProfileChartView(
+        chart_, this, [this](const QPoint& p) { showReadout(p); },
+        [this](const std::function<void()>& zoom) {
+            const Ranges before = currentRanges();
+            zoom();
+            const Ranges target = currentRanges();
+            applyRanges(before);
+            animateTo(target);
+        });
     chartView_->setObjectName("Chart1");
     chartView_->setFixedSize(704, 329);
 
@@ -461,18 +480,42 @@ void ProfileWindow::zoomByPercent(double p)
 {
     zoomInButton_->setEnabled(false);
     zoomOutButton_->setEnabled(false);
-    auto zoomed = [p](double min, double max) {
-        const double d = (max - min) * (p - 100) * 0.01;
-        return std::make_pair(min + d, max - d);
+    auto zoomed = [p](Range r) {
+        const double d = (r.max - r.min) * (p - 100) * 0.01;
+        const Range z{r.min + d, r.max - d};
+        return z.max > z.min ? z : r;  // a range without width (step 50) leaves the axis as it is
     };
-    const auto b = zoomed(bottom_->min(), bottom_->max());
-    const auto t = zoomed(top_->min(), top_->max());
-    const auto l = zoomed(left_->min(), left_->max());
-    bottom_->setRange(b.first, b.second);
-    top_->setRange(t.first, t.second);
-    left_->setRange(l.first, l.second);
+    const Ranges now = currentRanges();
+    animateTo({zoomed(now.bottom), zoomed(now.top), zoomed(now.left)});
     zoomInButton_->setEnabled(true);
     zoomOutButton_->setEnabled(true);
+}
+
+ProfileWindow::Ranges ProfileWindow::currentRanges() const
+{
+    return {range(Qt::AlignBottom), range(Qt::AlignTop), range(Qt::AlignLeft)};
+}
+
+void ProfileWindow::applyRanges(const Ranges& r)
+{
+    bottom_->setRange(r.bottom.min, r.bottom.max);
+    top_->setRange(r.top.min, r.top.max);
+    left_->setRange(r.left.min, r.left.max);
+}
+
+void ProfileWindow::animateTo(const Ranges& target)
+{
+    // Five steps, each drawn at once; the last one is the target exactly.
+    constexpr int steps = 5;
+    const Ranges from = currentRanges();
+    auto between = [](Range a, Range b, double t) { return Range{a.min + (b.min - a.min) * t, a.max + (b.max - a.max) * t}; };
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        applyRanges(i == steps ? target
+                               : Ranges{between(from.bottom, target.bottom, t), between(from.top, target.top, t),
+                                        between(from.left, target.left, t)});
+        if (i < steps && chartView_->isVisible()) chartView_->viewport()->repaint();
+    }
 }
 
 void ProfileWindow::undoZoom()
@@ -485,9 +528,17 @@ void ProfileWindow::undoZoom()
     syncRightAxis();
 }
 
-void ProfileWindow::choosePlotColour() { pickColour(true); }
+void ProfileWindow::choosePlotColour()
+{
+    const gui::AskingWindow asking(this);
+    pickColour(true);
+}
 
-void ProfileWindow::chooseBackgroundColour() { pickColour(false); }
+void ProfileWindow::chooseBackgroundColour()
+{
+    const gui::AskingWindow asking(this);
+    pickColour(false);
+}
 
 void ProfileWindow::pickColour(bool plotColour)
 {
@@ -530,6 +581,7 @@ void ProfileWindow::removeBackgroundPicture()
 
 void ProfileWindow::loadBackgroundPicture()
 {
+    const gui::AskingWindow asking(this);
     if (!dialogs_) return;
     const QString path = dialogs_->openFileName("Load background image (*.bmp or *.jpeg only)",
                                                 "Image File (*.jpeg; *jpg) (*.jpeg *.jpg)");
@@ -560,6 +612,7 @@ QImage ProfileWindow::chartPicture()
 
 void ProfileWindow::saveJpeg()
 {
+    const gui::AskingWindow asking(this);
     const QImage picture = chartPicture();
     if (!dialogs_) return;
     const QString path = dialogs_->saveFileName("Saving image to file ... ",
@@ -570,6 +623,7 @@ void ProfileWindow::saveJpeg()
 
 void ProfileWindow::printChart()
 {
+    const gui::AskingWindow asking(this);
     const QImage picture = chartPicture();
     if (!dialogs_) return;
     QPrinter printer(QPrinter::HighResolution);

@@ -59,6 +59,9 @@ public:
     struct Range {
         double min, max;
     };
+    struct Ranges {
+        Range bottom, top, left;
+    };
     Range range(Qt::Alignment axis) const;
     std::vector<QPointF> points() const;
     QStringList bottomLabels() const;
@@ -83,6 +86,10 @@ public slots:
 private:
     void pickColour(bool plotColour);
     void zoomByPercent(double p);
+    Ranges currentRanges() const;
+    void applyRanges(const Ranges& ranges);
+    // Moves the axes to target in a few drawn steps.
+    void animateTo(const Ranges& target);
     void placeMarks();
     void syncRightAxis();
     void applyPlotAreaBrush();

@@ -1,6 +1,7 @@
 // The altitude profile window, opened from the main window after a real calculation.
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -13,8 +14,21 @@
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "app_look.h"
+#include "qt_prompt.h"
 #include "gui_test_support.h"
 
 using namespace korvane;
@@ -42,6 +56,37 @@ plot::ProfileWindow& openPlot(Program& p)
 
 double span(const plot::ProfileWindow::Range& r) { return r.max - r.min; }
 
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+// Answers the modal dialogs as they open, in order, and notes each one's class and parent.
+struct DialogAnswers {
+    DialogAnswers()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == last || !w->isVisible() || queue.empty()) return;
+            last = w;
+            kinds << w->metaObject()->className();
+            parents.push_back(w->parentWidget());
+            auto answer = queue.front();
+            queue.pop_front();
+            answer(w);
+        });
+        timer.start();
+    }
+    void add(std::function<void(QWidget*)> answer) { queue.push_back(std::move(answer)); }
+    QTimer timer;
+    std::deque<std::function<void(QWidget*)>> queue;
+    QPointer<QWidget> last;  // a dialog made later may take the address of one deleted
+    QStringList kinds;
+    std::vector<QWidget*> parents;
+};
+
 }  // namespace
 
 class ProfileWindowTest : public QObject {
@@ -53,6 +98,7 @@ private slots:
     void zoomByTheSelectedStep();
     void zoomInBeforeAnySelectionUsesTen();
     void dragsZoomAndPan();
+    void zoomPanAndRubberBandWhileTheChartAnimates();
     void readout_data();
     void readout();
     void mouseMoveShowsTheValueUnderTheMouse();
@@ -62,6 +108,7 @@ private slots:
     void backgroundPictureAndItsRemoval();
     void gridAndAxisSwitches();
     void printGivesOneLandscapePage();
+    void dialogsOpenInFrontOfThePlotWindow();
 };
 
 void ProfileWindowTest::warnsWhileTheResultsAreNotCurrent()
@@ -158,9 +205,8 @@ void ProfileWindowTest::dragsZoomAndPan()
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
     QWidget* viewport = plot.chartView()->viewport();
     const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
-    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &e);
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        sendMouse(viewport, type, at, button, held);
     };
     // Right drag to the right: the chart moves with the mouse, so the axis shows earlier times.
     const auto before = plot.range(Qt::AlignBottom);
@@ -177,6 +223,58 @@ void ProfileWindowTest::dragsZoomAndPan()
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(span(plot.range(Qt::AlignBottom)) < 0.6 * span(panned));
+}
+
+void ProfileWindowTest::zoomPanAndRubberBandWhileTheChartAnimates()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* viewport = plot.chartView()->viewport();
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        sendMouse(viewport, type, at, button, held);
+    };
+    auto* zoomIn = plot.findChild<QPushButton*>("ZoomInBtn");
+    auto* zoomOut = plot.findChild<QPushButton*>("ZoomOutBtn");
+    auto* level = plot.findChild<QComboBox*>("ZoomLevel");
+    // The zoom is drawn in five steps, the last one at the new range.
+    std::vector<double> spans;
+    auto* bottom = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Horizontal).first());
+    const auto watch = QObject::connect(bottom, &QValueAxis::rangeChanged, [&] { spans.push_back(span(plot.range(Qt::AlignBottom))); });
+    const double before = span(plot.range(Qt::AlignBottom));
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QObject::disconnect(watch);
+    QCOMPARE(spans.size(), size_t(5));
+    QVERIFY(std::is_sorted(spans.rbegin(), spans.rend()));
+    QVERIFY(std::abs(spans.back() - before * 0.8) < 1e-9 * before);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            QTest::mouseClick(zoomIn, Qt::LeftButton);
+            QTest::qWait(300);
+        }
+        level->setCurrentText("25");
+        emit level->activated(level->currentIndex());
+        QTest::mouseClick(zoomOut, Qt::LeftButton);
+        QTest::qWait(300);
+        const QRect area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
+        send(QEvent::MouseButtonPress, area.center(), Qt::RightButton, Qt::RightButton);
+        for (int step = 1; step <= 5; ++step) {
+            send(QEvent::MouseMove, area.center() + QPoint(20 * step, 10 * step), Qt::NoButton, Qt::RightButton);
+            QTest::qWait(50);
+        }
+        send(QEvent::MouseButtonRelease, area.center() + QPoint(100, 50), Qt::RightButton, Qt::NoButton);
+        QTest::qWait(300);
+        const QPoint from = area.topLeft() + QPoint(10, 10), to = area.center();
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(300);
+        QTest::mouseClick(plot.findChild<QPushButton*>("UndoZoomBtn"), Qt::LeftButton);
+        QTest::qWait(300);
+    }
+    QVERIFY(plot.isVisible());
 }
 
 void ProfileWindowTest::readout_data()
@@ -346,6 +444,50 @@ void ProfileWindowTest::printGivesOneLandscapePage()
     QVERIFY(size.hasMatch());
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());  // landscape
     QVERIFY(out.contains("Tesko Korvane Printing . . ."));
+}
+
+void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    gui::QtPrompt prompt;
+    gui::QtDialogs dialogs;
+    plot.setServices(&prompt, &dialogs);
+    QApplication::setActiveWindow(&plot);  // the user clicks into the plot window
+    QTRY_VERIFY(plot.isActiveWindow());
+    QFile broken(p.dir.path() + "/broken.jpg");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    DialogAnswers answers;
+    auto reject = [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+    answers.add(reject);  // colour
+    QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
+    answers.add([&](QWidget* w) {  // the picture to load ...
+        QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(w);
+        QVERIFY(files);
+        // Until the dialog has read its folder, it may not take the name yet: try until it does.
+        auto choose = std::make_shared<std::function<void()>>();
+        *choose = [files, choose, name = broken.fileName()] {
+            if (!files || !files->isVisible()) return;
+            if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
+            static_cast<QDialog*>(files.data())->accept();
+            QTimer::singleShot(50, *choose);
+        };
+        (*choose)();
+    });
+    answers.add([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });  // ... cannot be read
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
+    answers.add(reject);  // Save (.jpg)
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    answers.add(reject);  // Print
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
+
+    QCOMPARE(answers.kinds, (QStringList{"QColorDialog", "QFileDialog", "QMessageBox", "QFileDialog", "QPrintDialog"}));
+    for (size_t i = 0; i < answers.parents.size(); ++i) QVERIFY2(answers.parents[i] == &plot, qPrintable(answers.kinds[int(i)]));
 }
 
 int main(int argc, char** argv)

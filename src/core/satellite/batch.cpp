@@ -26,11 +26,38 @@ bool digitsAt(const std::string& s, size_t from, size_t n, int& value)
 std::string resultLine(const FileOutcome& o)
 {
     std::string line = o.outputPath;
+    if (!o.ok) line += "  (failed: " + o.failure + ")";
     if (o.skippedLines > 0)
         line += text::format("  (%lld record line%s skipped)", o.skippedLines, o.skippedLines == 1 ? "" : "s");
     return line;
 }
 
+// Passes every message on and keeps the caption of the last one: the reason a file failed.
+class CaptionNoting : public UserPrompt {
+public:
+    explicit CaptionNoting(UserPrompt& prompt) : prompt_(prompt) {}
+    void show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        last = caption;
+        prompt_.show(kind, caption, text);
+    }
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNo(caption, text);
+    }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNoCancel(caption, text);
+    }
+    std::string last;
+
+private:
+    UserPrompt& prompt_;
+};
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags, int threads, bool kmzPackage);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -71,7 +98,20 @@ std::string windowErrorText(const WindowTexts& w)
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                   bool kmzPackage)
+                   bool timeTags, int threads, bool kmzPackage)
+{
+    CaptionNoting noting(prompt);
+    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags,
+                                           threads, kmzPackage);
+    if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
+    return result;
+}
+
+namespace {
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags, int threads, bool kmzPackage)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -87,13 +127,11 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
         return -1;
     }
     const FovLayout layout = fovLayoutFromFile(inputPath);
-    ReadStats stats;
-    if (!countFovRecords(inputPath, layout, w, stats)) return -1;
-    outcome.skippedLines = stats.skippedLines;
     const std::string key = satKeyFromKmlPath(outputPath);
+    ReadStats stats;
     FovSeries series;
-    series.resize(static_cast<int>(stats.inWindow));
-    readFovRecords(inputPath, layout, w, columnMapFor(key, layout), series);
+    if (!readFovFile(inputPath, layout, w, columnMapFor(key, layout), series, stats, threads)) return -1;
+    outcome.skippedLines = stats.skippedLines;
     if (series.count < 2) {
         prompt.show(MessageKind::Plain, "Data Error",
                     "Less than two data points are include in your time frame.\n"
@@ -109,7 +147,12 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
-    if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    options.timeTags = timeTags;
+    options.threads = threads;
+    if (progress) {
+        progress->fileRecords(series.count);
+        options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    }
     const int result = kmzPackage ? exchange::saveOverpassKmz(outputPath, series, options, prompt)
                                   : writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
@@ -118,6 +161,8 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     }
     return result;
 }
+
+}  // namespace
 
 BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchProgress* progress)
 {
@@ -160,7 +205,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (input.kmzPackages && out.size() > 4 && out.compare(out.size() - 4, 4, ".kml") == 0)
                     out.back() = 'z';  // NAME.kml -> NAME.kmz
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.kmzPackages) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags, 0, input.kmzPackages) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
@@ -197,7 +242,8 @@ std::string summaryText(const BatchResult& result, size_t maxListed)
     const size_t n = result.outcomes.size();
     for (size_t i = 0; i < n && i < maxListed; ++i) list += resultLine(result.outcomes[i]) + "\n";
     if (n > maxListed) list += text::format("... and %zu more\n", n - maxListed);
-    if (result.cancelled) list += "(the run was cancelled before all files were processed)\n";
+    if (result.cancelled)
+        return "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" + list;
     return (result.failed ? "ALL DONE. However problems were encountered creating KML output files:\n\n"
                           : "ALL DONE.  Successfully created KML output files:\n\n") +
            list;

@@ -195,7 +195,7 @@ TEST(OverpassKmz, HoldsItsIconsAndModelAndOpensInLibkmlAndUnzip)
     RecordingPrompt prompt;
     satellite::FileOutcome outcome;
     ASSERT_EQ(satellite::processFovFile(programFolder + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt", path,
-                                        window, programFolder, prompt, outcome, nullptr, true),
+                                        window, programFolder, prompt, outcome, nullptr, false, 0, true),
               0);
     EXPECT_TRUE(prompt.messages.empty());
     const std::vector<Entry> got = entries(path);
