@@ -140,9 +140,11 @@ public:
         } else if (name == "LineString" && lineReader_ && depth == lineDepth_) {
             lineInvalid_ += lineReader_->invalid;
             if (lineReader_->full) failure = "a line holds more than " + std::to_string(maxPointsInFile) + " points";
+            if (coordinates_ == lineReader_.get()) coordinates_ = nullptr;  // a coordinates element left open
             lineReader_.reset();
         } else if (name == "Point" && pointReader_) {
             pointInvalid_ += pointReader_->invalid;
+            if (coordinates_ == pointReader_.get()) coordinates_ = nullptr;
             pointReader_.reset();
             placemark_.hasPoint = !placemark_.point.empty();
         } else if (name == "Data") {

@@ -159,6 +159,10 @@ TEST(KmlReader, HostileDocumentsGetAReason)
         {"not KML", "<gpx/>", "not a KML document"},
         {"mismatched", "<kml><Placemark></kml>", "line 1: mismatched tag"},
         {"nothing to import", "<kml><Document><name>x</name></Document></kml>", "holds no path (LineString) and no Point placemark"},
+        // An element inside coordinates ends the point's reading (found by the fuzzer: the
+        // reader was used after it was gone).
+        {"a Point inside coordinates", "<kml><Placemark><Point><coordinates>1,2<Point/>3,4</coordinates></Point></Placemark></kml>",
+         "holds no path (LineString) and no Point placemark"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
