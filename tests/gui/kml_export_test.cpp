@@ -47,6 +47,7 @@ private slots:
     void trackColourLabelsAndIconScaleReachTheDocument();
     void rangeCirclePanel();
     void collectionThatCannotBeWrittenStopsTheSave();
+    void aRejectedCalculationIsNotCurrent();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -253,6 +254,33 @@ void KmlExportTest::collectionThatCannotBeWrittenStopsTheSave()
     QVERIFY(!QFile::exists(p.dir.path() + "/x.kml"));
     QVERIFY(p.desktop.opened.empty());
     QCOMPARE(p.form->statusText(0), QString("KML Filename ..."));
+}
+
+void KmlExportTest::aRejectedCalculationIsNotCurrent()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.dialogs.paths = {p.dir.path() + "/t"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    const QString saved = readText(p.dir.path() + "/t.kml");
+    QVERIFY(saved.contains("-74.1,39.2,0"));
+
+    p.ws().setCell(colLat, 3, "95");
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions().back(), std::string("Latitude Input Error ..."));
+    QVERIFY(!p.doc().calcCurrent());
+    for (int r = 1; r <= 5; ++r) {
+        QCOMPARE(p.cell(colDistKm, r), QString());  // no result of the earlier run stays
+        QCOMPARE(p.cell(colLegT, r), QString());
+        QCOMPARE(p.cell(colSpeedKt, r), QString());
+    }
+
+    p.prompt.messages.clear();
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
+    QVERIFY(p.find<QPushButton>("btnUpdateKML")->text() != QString("Update Complete"));
+    QCOMPARE(readText(p.dir.path() + "/t.kml"), saved);  // the track of the passing run stays
 }
 
 int main(int argc, char** argv)

@@ -68,8 +68,8 @@ void ClearWorksheet(Worksheet& ws, bool allCells)
         for (int r = 1; r <= waypointRows; ++r)
             for (int c = 1; c < columnCount; ++c) ws.setCell(c, r, std::string());
     } else {
-        for (int r = 1; r <= ws.waypointCount(); ++r)
-            for (int c = colDistKm; c <= colAltitudeKft; ++c) ws.setCell(c, r, std::string());
+        for (int r = 1; r <= waypointRows; ++r)
+            for (int c = colCumLegT; c <= colAltitudeKft; ++c) ws.setCell(c, r, std::string());
     }
     ws.setCell(colLocalT, 1, localStart);
     ws.setCell(colUTC, 1, utcStart);

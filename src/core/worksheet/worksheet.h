@@ -82,10 +82,10 @@ struct ChangeFlags {
     bool worksheetSaved = true;  // no edits since the last save
 };
 
-// Clears results before a calculation (allCells false: columns 10 to 15 of rows
-// 1..waypointCount()) or
-// every cell of columns 1 to 16 before a file is opened (allCells true). The two start clocks
-// in row 1 (UTC and LocalT) always keep their texts.
+// Clears every result cell before a calculation (allCells false: columns 6 to 15 of all 100
+// rows, so that no cell keeps a value of an earlier run) or every cell of columns 1 to 16
+// before a file is opened (allCells true). The two start clocks in row 1 (UTC and LocalT)
+// always keep their texts.
 void ClearWorksheet(Worksheet& ws, bool allCells);
 
 }  // namespace korvane::worksheet
