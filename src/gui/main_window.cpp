@@ -497,7 +497,7 @@ void MainWindow::enterCoordinate()
     QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
-            services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
+            services_.dialogs->askText(texts::coordinateEntryCaption, texts::coordinateEntryPrompt, text);
         if (!entry) break;
         QString typed = *entry;
         for (QChar& c : typed)
@@ -507,7 +507,10 @@ void MainWindow::enterCoordinate()
             doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
-        services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
+        const char* message = check.verdict == calc::EntryVerdict::MessageA   ? texts::coordinateSignMessage
+                              : check.verdict == calc::EntryVerdict::MessageB ? texts::coordinateDegreesMessage
+                                                                              : texts::coordinateMinutesMessage;
+        services_.prompt->show(MessageKind::Error, texts::coordinateEntryErrorCaption, message);
         text = *entry;
     }
     grid_->setFocus();
@@ -708,7 +711,7 @@ void MainWindow::restoreQuickUpdateCaption()
 void MainWindow::saveKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
@@ -721,7 +724,7 @@ void MainWindow::saveKml()
 void MainWindow::quickUpdateKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     exportTrack(true);
@@ -757,7 +760,7 @@ void MainWindow::exportTrack(bool quickUpdate)
 void MainWindow::showProfile()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     if (!plot_) return;

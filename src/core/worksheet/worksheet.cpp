@@ -23,11 +23,6 @@ void checkAddress(int col, int row)
 
 }  // namespace
 
-const char* defaultHeaderText(int col)
-{
-    return col >= 0 && col < columnCount ? headers[col] : "";
-}
-
 Worksheet::Worksheet()
 {
     for (int c = 0; c < columnCount; ++c) cells_[0][c] = headers[c];

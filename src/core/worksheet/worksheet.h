@@ -36,7 +36,6 @@ constexpr int colComments = 16;
 
 // Texts the worksheet starts with.
 extern const char* const startClockText;  // "Enter_initial_value_here"
-const char* defaultHeaderText(int col);     // row 0 at start-up
 
 class Worksheet {
 public:
