@@ -253,5 +253,26 @@ TEST_F(OverpassThreads, TheReaderGivesOneSeriesForAnySplit)
     }
 }
 
+// Memory goes to the records of the window only: a file of blank lines, broken lines and
+// records of other days takes no room.
+TEST_F(OverpassThreads, OnlyTheWindowsRecordsTakeRoom)
+{
+    std::string text = "h\nh\nh\nh\nh\nh\n" + std::string(3000000, '\n');
+    for (int i = 0; i < 20000; ++i) text += "20120814T000000.000Z 1 2\n20120815T000000.000Z x y\n";
+    text += "20120815T120000.000Z 1 2\n20120815T120001.000Z 3 4\n";
+    const std::string in = input("Vesk_subsat_prediction_20120815T000000.txt", text);
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        FovSeries s;
+        ReadStats stats;
+        ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly, {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
+                                columnMapFor("VESK", FovLayout::TrackOnly), s, stats, threads));
+        EXPECT_EQ(s.count, 2);
+        EXPECT_EQ(stats.skippedLines, 20000);
+        EXPECT_LE(s.dates.capacity(), 20002u);  // the broken lines of the day, not the 3 million blank ones
+        EXPECT_LE(s.lat[FovSeries::track].capacity(), 20002u);
+    }
+}
+
 }  // namespace
 }  // namespace korvane::satellite
