@@ -1,14 +1,17 @@
 #include "profile_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -24,6 +27,7 @@
 #include <cmath>
 
 #include "panel_widgets.h"
+#include "safe_file.h"
 #include "qt_prompt.h"
 #include "text.h"
 
@@ -618,7 +622,14 @@ void ProfileWindow::saveJpeg()
     const QString path = dialogs_->saveFileName("Saving image to file ... ",
                                                 "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
     if (path.isEmpty()) return;
-    if (!picture.save(path, "JPG")) error("The picture cannot be written to " + path + ".");
+    // Encoded in memory, then written through the safe writer: a failed save keeps the old file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(picture) ||
+        !writeFileSafely(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size()))))
+        error("The picture cannot be written to " + path + ".");
 }
 
 void ProfileWindow::printChart()

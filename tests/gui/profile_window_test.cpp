@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -105,6 +107,7 @@ private slots:
     void colourChangeRedrawsTheStoredProfile();
     void saveWritesAJpegUnderTheChosenName();
     void unwritableJpegAndUnreadablePictureAreReported();
+    void aFailedJpegSaveKeepsTheOldFile();
     void backgroundPictureAndItsRemoval();
     void gridAndAxisSwitches();
     void printGivesOneLandscapePage();
@@ -377,6 +380,35 @@ void ProfileWindowTest::unwritableJpegAndUnreadablePictureAreReported()
     QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
     QCOMPARE(p.prompt.captions().size(), size_t(2));
     QCOMPARE(plot.chart()->plotAreaBackgroundBrush(), before);
+}
+
+void ProfileWindowTest::aFailedJpegSaveKeepsTheOldFile()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    const QString path = p.dir.path() + "/profile.jpg";
+    const QByteArray old(3000, 'x');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+    // A file size limit below the picture's size makes the write fail halfway (as a full disk).
+    struct rlimit before;
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4000;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    p.dialogs.paths = {path};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Korvane"});
+    QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains(path));
+    QCOMPARE(testing::readFile(path), old);
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"profile.jpg"});  // nothing left
 }
 
 void ProfileWindowTest::backgroundPictureAndItsRemoval()
