@@ -656,9 +656,14 @@ void ProfileWindow::printChart()
         error("The printer could not start the print job.");
         return;
     }
+    // The page less 5 % on each side; the picture keeps its proportions and stands in the middle.
     const int w = printer.width(), h = printer.height();
     const int mx = static_cast<int>(std::floor(w * 5 * 0.01)), my = static_cast<int>(std::floor(h * 5 * 0.01));
-    painter.drawImage(QRect(QPoint(mx, my), QPoint(w - mx, h - my)), picture);
+    const QRect area(QPoint(mx, my), QPoint(w - mx, h - my));
+    QSize size = picture.size();
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), size),
+                      picture);
     if (!painter.end()) error("The print job could not be finished.");
 }
 

@@ -111,6 +111,7 @@ private slots:
     void backgroundPictureAndItsRemoval();
     void gridAndAxisSwitches();
     void printGivesOneLandscapePage();
+    void printKeepsTheChartsProportionsInTheMiddle();
     void dialogsOpenInFrontOfThePlotWindow();
 };
 
@@ -476,6 +477,48 @@ void ProfileWindowTest::printGivesOneLandscapePage()
     QVERIFY(size.hasMatch());
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());  // landscape
     QVERIFY(out.contains("Tesko Korvane Printing . . ."));
+}
+
+void ProfileWindowTest::printKeepsTheChartsProportionsInTheMiddle()
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is missing");
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QString pdf = p.dir.path() + "/profile.pdf";
+    p.dialogs.printTo = pdf;
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
+    QProcess render;
+    render.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, p.dir.path() + "/page"});
+    QVERIFY(render.waitForFinished(30000));
+    const QImage page(p.dir.path() + "/page.png");
+    QVERIFY(!page.isNull());
+    // The sky-blue plot area on the page against the plot area in the window.
+    QRect sky;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - 0x87) < 24 && std::abs(c.green() - 0xce) < 24 && std::abs(c.blue() - 0xeb) < 24)
+                sky = sky.united(QRect(x, y, 1, 1));
+        }
+    QVERIFY(!sky.isEmpty());
+    const QRectF area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
+    const QSizeF picture = plot.chartView()->size();
+    const double scaleX = sky.width() / area.width(), scaleY = sky.height() / area.height();
+    QVERIFY2(std::abs(scaleX / scaleY - 1) < 0.03, qPrintable(QString("%1 %2").arg(scaleX).arg(scaleY)));  // not stretched
+    // Where the plot area stands when the picture's middle is the page's middle (the printer's
+    // margins are the same on both sides).
+    const QPointF expected = QPointF(page.width(), page.height()) / 2 +
+                             (area.center() - QPointF(picture.width(), picture.height()) / 2) * scaleX;
+    const QPointF found = QRectF(sky).center();
+    QVERIFY2(std::abs(found.x() - expected.x()) < 0.02 * page.width() && std::abs(found.y() - expected.y()) < 0.02 * page.height(),
+             qPrintable(QString("%1,%2 vs %3,%4").arg(found.x()).arg(found.y()).arg(expected.x()).arg(expected.y())));
+    // As large as the page less its 5 % margins allows, in one direction.
+    const double width = picture.width() * scaleX, height = picture.height() * scaleX;
+    QVERIFY(width <= 0.91 * page.width() && height <= 0.91 * page.height());
+    QVERIFY(width > 0.8 * page.width() || height > 0.8 * page.height());
 }
 
 void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
