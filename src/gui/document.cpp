@@ -237,7 +237,7 @@ calc::CalcResult Document::calculate(UserPrompt& prompt)
             calcCurrent_ = false;  // some rows were rewritten: the old results no longer match
             throw;
         }
-        if (result.current) calcCurrent_ = true;
+        calcCurrent_ = result.current;
         results_ = std::make_shared<CalcResults>(CalcResults{result.plan, result.legs});
     });
     return result;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <deque>
 #include <memory>
+#include <unistd.h>
 
 #include "core/test_support.h"
 #include "desktop_services.h"
@@ -28,6 +29,16 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A folder the program cannot write into, also when the tests run as root.
+inline QString unwritableFolder(const QString& base)
+{
+    if (::geteuid() == 0) return "/proc/korvane-no-such-folder";
+    const QString dir = base + "/readonly";
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    return dir;
 }
 
 class ScriptedDialogs : public gui::Dialogs {
