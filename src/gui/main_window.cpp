@@ -236,7 +236,7 @@ QWidget* MainWindow::buildButtonBar()
     bar->setFixedHeight(49);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(6);
+    row->setSpacing(4);
 
     auto button = [bar](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, bar);
@@ -255,6 +255,17 @@ QWidget* MainWindow::buildButtonBar()
     runGoogleEarthButton_->setToolTip("Force Run or Update Google Earth Image");
     runGoogleEarthButton_->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
     runGoogleEarthButton_->hide();
+    // The bar keeps its layout whatever it shows: the QuickUpdate button is as wide as its
+    // widest caption and "Run GoogleEarth NOW!" keeps its place while it is hidden.
+    int updateWidth = 0;
+    for (const char* caption : {"Quick Update KML File -> Google Earth", "Update Complete", "QuickUpdate KML File -> Google Earth"}) {
+        quickUpdateButton_->setText(caption);
+        updateWidth = std::max(updateWidth, quickUpdateButton_->sizeHint().width());
+    }
+    quickUpdateButton_->setFixedWidth(updateWidth);
+    QSizePolicy keepPlace = runGoogleEarthButton_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    runGoogleEarthButton_->setSizePolicy(keepPlace);
 
     keepPreviousTracks_ = new QCheckBox("Keep Previously Created Track(s)", bar);
     keepPreviousTracks_->setObjectName("cbKeepPreviousTrack");
