@@ -757,8 +757,8 @@ void MainWindow::exportTrack(bool quickUpdate)
         }
         if (kmlFileName_ != lastOpenedKml_) {
             lastOpenedKml_ = kmlFileName_;
-            services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
             runGoogleEarthButton_->hide();
+            openCollection(false);
         } else {
             runGoogleEarthButton_->show();
         }
@@ -776,9 +776,18 @@ void MainWindow::showProfile()
     plot_->fillProfilePlot();
 }
 
-void MainWindow::runGoogleEarth()
+void MainWindow::runGoogleEarth() { openCollection(true); }
+
+void MainWindow::openCollection(bool everyTime)
 {
-    services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
+    const std::string path = kml::collectionPath(toStd(appDir_));
+    if (services_.desktop->open(QString::fromStdString(path)) || (openFailureShown_ && !everyTime)) return;
+    openFailureShown_ = true;
+    services_.prompt->show(MessageKind::Warning, "Google Earth did not open ...",
+                           "No application could be started for the track collection file. Open it in Google "
+                           "Earth by hand (File -> Open):\n\n" + path +
+                               "\n\nTo have .kml files open in Google Earth, make it the default application "
+                               "for them (see the README, \"Google Earth\").");
 }
 
 void MainWindow::showRangeCirclePanel()

@@ -34,8 +34,9 @@ public:
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Asks the desktop to open a file or web address; the result is not examined.
-    virtual void open(const QString& fileOrUrl) = 0;
+    // Asks the desktop to open a file or web address; false when no application could be
+    // started for it (nothing is read back: true does not mean that the file was shown).
+    virtual bool open(const QString& fileOrUrl) = 0;
 };
 
 class QtDialogs : public Dialogs {
@@ -52,7 +53,7 @@ public:
 
 class QtDesktop : public Desktop {
 public:
-    void open(const QString& fileOrUrl) override;
+    bool open(const QString& fileOrUrl) override;
 };
 
 }  // namespace korvane::gui

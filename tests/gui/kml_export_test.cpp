@@ -48,6 +48,7 @@ private slots:
     void rangeCirclePanel();
     void collectionThatCannotBeWrittenStopsTheSave();
     void theButtonBarKeepsItsLayoutWhateverItShows();
+    void aHandOffThatFailsNamesTheCollectionFileOnce();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -291,6 +292,32 @@ void KmlExportTest::theButtonBarKeepsItsLayoutWhateverItShows()
     auto* update = p.find<QPushButton>("btnUpdateKML");
     for (const char* caption : {"QuickUpdate KML File -> Google Earth", "Update Complete", "Quick Update KML File -> Google Earth"})
         QVERIFY2(update->fontMetrics().horizontalAdvance(caption) < update->width(), caption);
+}
+
+void KmlExportTest::aHandOffThatFailsNamesTheCollectionFileOnce()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.desktop.opens = false;  // no application is registered for .kml files
+    const QString collection = p.dir.path() + "/ZeDazodaDeriro.kml";
+    p.dialogs.paths = {p.dir.path() + "/a.kml"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.desktop.opened, std::vector<QString>{collection});
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Google Earth did not open ..."});
+    QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
+    QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains("\n\n" + collection + "\n\n"));
+    QVERIFY(QFile::exists(collection));  // the file it names is there to be opened
+    p.dialogs.paths = {p.dir.path() + "/b.kml"};  // a new track: the hand-off again, the message not
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.desktop.opened.size(), size_t(2));
+    QCOMPARE(p.prompt.messages.size(), size_t(1));
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);  // the same track: the button shows
+    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);  // asked for by hand: said again
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    p.desktop.opens = true;
+    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
 }
 
 int main(int argc, char** argv)
