@@ -529,10 +529,9 @@ void MainWindow::enterCoordinate()
         const std::optional<QString> entry =
             services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
         if (!entry) break;
-        QString typed = *entry;
-        for (QChar& c : typed)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
+        std::string typed = toStd(*entry);
+        blankControls(typed);  // a pasted tab or line end counts as a blank
+        const calc::EntryCheck check = calc::checkCoordinateEntry(typed);
         if (check.verdict == calc::EntryVerdict::Accepted) {
             doc_->enterCoordinate(col, row, check.cellText);
             break;
