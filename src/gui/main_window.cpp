@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -31,6 +35,7 @@
 #include "kml/save_track.h"
 #include "coincidence_window.h"
 #include "range_circle_panel.h"
+#include "recent_files.h"
 #include "satellite_panel.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
@@ -83,6 +88,8 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
+    setAcceptDrops(true);  // a worksheet file dropped on the window is opened
+
     doc_ = new Document(this);
     model_ = new WorksheetModel(*doc_, this);
     auto* central = new QWidget(this);
@@ -157,11 +164,19 @@ void MainWindow::buildMenus()
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("File1");
     openAction_ = action(file, "mLoad", "Open Worksheet ...");
+    openAction_->setShortcut(QKeySequence("Ctrl+O"));
+    QMenu* recent = file->addMenu("Recent Worksheets");
+    recent->setObjectName("mRecent");
+    recentFiles_ = new RecentFiles(recent, services_.settings, this);
+    connect(recentFiles_, &RecentFiles::chosen, this, &MainWindow::openWorksheetAt);
     saveAction_ = action(file, "mSaveAll", "Save Worksheet ...");
+    saveAction_->setShortcut(QKeySequence("Ctrl+S"));
     file->addSeparator()->setObjectName("N3");
     printAction_ = action(file, "mPrint", "Print ...");
+    printAction_->setShortcut(QKeySequence("Ctrl+P"));
     file->addSeparator()->setObjectName("N1");
     exitAction_ = action(file, "mExit", "Exit");
+    exitAction_->setShortcut(QKeySequence("Ctrl+Q"));
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("Edit1");
@@ -352,7 +367,7 @@ void MainWindow::buildStatusBar()
                               " F2 or DblClick = Cell Edit Mode"};
     const int widths[4] = {windowWidth / 3, windowWidth / 3, 250, 200};
     for (int i = 0; i < 4; ++i) {
-        statusPanels_[i] = new QLabel(initial[i], bar);
+        statusPanels_[i] = i < 2 ? new ElidedLabel(initial[i], bar) : new QLabel(initial[i], bar);
         statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The fixed hints keep their width unless the font needs more to show them whole.
@@ -445,6 +460,7 @@ void MainWindow::showStatusFileName(int panel, const QString& name)
 {
     if (panel < 0 || panel > 1) return;
     statusPanels_[panel]->setText(name.size() <= 56 ? name : " ..... " + name.right(56));
+    statusPanels_[panel]->setToolTip(name);
 }
 
 QString MainWindow::statusText(int panel) const
@@ -529,7 +545,7 @@ void MainWindow::enterCoordinate()
 
 bool MainWindow::saveWorksheet()
 {
-    const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt");
     if (chosen.isEmpty()) {
         doc_->setWorksheetSaved(false);
         return false;
@@ -544,6 +560,7 @@ bool MainWindow::saveWorksheet()
     }
     grid_->setFocus();
     showStatusFileName(1, path);
+    recentFiles_->add(path);
     return true;
 }
 
@@ -554,15 +571,48 @@ void MainWindow::openWorksheet()
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
+    openWorksheetFile(path);
+}
+
+bool MainWindow::openWorksheetAt(const QString& path)
+{
+    calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return false;
+    if (openWorksheetFile(path)) return true;
+    recentFiles_->remove(path);
+    return false;
+}
+
+bool MainWindow::openWorksheetFile(const QString& path)
+{
     bool loaded = false;
     guarded([&] { loaded = doc_->open(toStd(path)); });
     if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
-        return;
+        return false;
     }
     syncNotationCheck();
     showStatusFileName(1, path);
+    recentFiles_->add(path);
     grid_->setFocus();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // The drag's source waits for the drop to end: the file is opened (and any question asked)
+    // once it has.
+    QTimer::singleShot(0, this, [this, path] { openWorksheetAt(path); });
 }
 
 void MainWindow::exitProgram() { close(); }
@@ -727,7 +777,7 @@ void MainWindow::saveKml()
     }
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
-    const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
     quickUpdateButton_->setEnabled(true);
     kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));

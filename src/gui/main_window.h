@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTimer;
 
 namespace korvane::plot { class ProfileWindow; }
@@ -33,6 +34,7 @@ class Document;
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
+class RecentFiles;
 class SatellitePanel;
 class CoincidenceWindow;
 
@@ -40,6 +42,8 @@ struct Services {
     UserPrompt* prompt;
     Dialogs* dialogs;
     Desktop* desktop;
+    // Where the list of recent worksheets is kept between runs; none: for this run only.
+    QSettings* settings = nullptr;
 };
 
 class MainWindow : public QMainWindow {
@@ -66,6 +70,9 @@ public slots:
     void toggleNotation();
     void enterCoordinate();  // the "..." button of a latitude or longitude editor
     void openWorksheet();
+    // Opens the worksheet file at path (from the recent list, the command line or a drop) as
+    // Open Worksheet does after its dialog; false when it could not be read (then reported).
+    bool openWorksheetAt(const QString& path);
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
@@ -94,14 +101,20 @@ public slots:
     void runGoogleEarth();
     void showProfile();
 
+    RecentFiles* recentFiles() const { return recentFiles_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A worksheet file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Asks whether to save unsaved edits before they are closed or replaced (question: the
     // end of the message's question). False when the user cancels or the save did not happen.
     bool saveChangesFirst(const char* question);
     bool closeQuery();
+    bool openWorksheetFile(const QString& path);
     // Ends a cell edit in progress, committing it.
     void endEdit();
     // The caption, with "*" in front while the worksheet holds unsaved edits, and the flight
@@ -162,6 +175,7 @@ private:
     QLabel* aboutVersion_;
 
     QLabel* statusPanels_[4];
+    RecentFiles* recentFiles_;
 };
 
 }  // namespace korvane::gui
