@@ -131,13 +131,14 @@ public:
 // A main window with its plot and hints windows, working in a temporary folder that has the
 // img and models folders unless told otherwise.
 struct Program {
-    explicit Program(bool withDataFolders = true)
+    // settings: where the window keeps its recent worksheets (a scratch file of the test's).
+    explicit Program(bool withDataFolders = true, QSettings* settings = nullptr)
     {
         if (withDataFolders) {
             QDir(dir.path()).mkdir("img");
             QDir(dir.path()).mkdir("models");
         }
-        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
+        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop, settings}, dir.path());
         plot = std::make_unique<plot::ProfileWindow>();
         hints = std::make_unique<hints::HintsWindow>();
         form->attachWindows(plot.get(), hints.get());

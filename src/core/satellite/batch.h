@@ -36,9 +36,12 @@ public:
 };
 
 // One input file to one output document: 0 written, -1 failed (its message was shown).
+// threads: reading and rendering threads (0: as many as suit the machine); the document is
+// the same for every choice.
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
-                   BatchProgress* progress = nullptr);
+                   BatchProgress* progress = nullptr, bool timeTags = false,
+                   int threads = 0);
 
 struct BatchInput {
     std::vector<std::string> files;
@@ -47,6 +50,7 @@ struct BatchInput {
     std::string appDir;
     std::string contactAddress;  // ends the message of an unexpected failure
     bool askToContinue = true;   // ask after a failed file that is not the last; false: go on
+    bool timeTags = false;       // time spans and stamps for Google Earth's time slider
 };
 
 struct BatchResult {
