@@ -671,17 +671,18 @@ void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
     answers.add(reject);  // colour
     QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
     answers.add([&](QWidget* w) {  // the picture to load ...
-        QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(w);
+        auto* files = qobject_cast<QFileDialog*>(w);
         QVERIFY(files);
         // Until the dialog has read its folder, it may not take the name yet: try until it does.
-        auto choose = std::make_shared<std::function<void()>>();
-        *choose = [files, choose, name = broken.fileName()] {
-            if (!files || !files->isVisible()) return;
+        auto choose = [files, name = broken.fileName()] {
+            if (!files->isVisible()) return;
             if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
-            static_cast<QDialog*>(files.data())->accept();
-            QTimer::singleShot(50, *choose);
+            static_cast<QDialog*>(files)->accept();
         };
-        (*choose)();
+        auto* retry = new QTimer(files);  // goes with the dialog
+        QObject::connect(retry, &QTimer::timeout, files, choose);
+        retry->start(50);
+        choose();
     });
     answers.add([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });  // ... cannot be read
     QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);
