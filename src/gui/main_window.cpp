@@ -284,6 +284,7 @@ QWidget* MainWindow::buildButtonBar()
         updateWidth = std::max(updateWidth, quickUpdateButton_->sizeHint().width());
     }
     quickUpdateButton_->setFixedWidth(updateWidth);
+    runGoogleEarthButton_->setFixedWidth(updateWidth);
     QSizePolicy keepPlace = runGoogleEarthButton_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     runGoogleEarthButton_->setSizePolicy(keepPlace);
@@ -345,8 +346,15 @@ QWidget* MainWindow::buildButtonBar()
 
     row->addWidget(calculateButton_);
     row->addWidget(saveKmlButton_);
-    row->addWidget(quickUpdateButton_);
-    row->addWidget(runGoogleEarthButton_);
+    // QuickUpdate and "Run GoogleEarth NOW!" share one column, so the bar has room for both.
+    auto* updateColumn = new QVBoxLayout;
+    updateColumn->setSpacing(1);
+    for (QPushButton* b : {quickUpdateButton_, runGoogleEarthButton_}) {
+        b->setMinimumHeight(0);
+        b->setFixedHeight(22);
+        updateColumn->addWidget(b);
+    }
+    row->addLayout(updateColumn);
     row->addLayout(trackColumn);
     row->addLayout(iconColumn);
     row->addWidget(useAltitude_);
