@@ -12,7 +12,7 @@ for f in bin/korvane bin/korvane-cli bin/korvane-launch share/applications/korva
          share/korvane/img/sun.png share/korvane/models/b203ff57.dae; do
   [[ -e "$tmp/usr/$f" ]] || fail "missing $f"
 done
-grep -q '^Exec=korvane-launch$' "$tmp/usr/share/applications/korvane.desktop" || fail "the desktop entry does not start korvane-launch"
+grep -q '^Exec=korvane-launch\( %f\)\?$' "$tmp/usr/share/applications/korvane.desktop" || fail "the desktop entry does not start korvane-launch"
 
 # The launcher makes the per-user program folder with links to the installed data and starts
 # the program in it; the program keeps running (a window) until it is stopped.
@@ -24,6 +24,15 @@ rc=$?
 # A second start keeps the folder as it is.
 HOME="$tmp/home" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen timeout 3 "$tmp/usr/bin/korvane-launch" >/dev/null 2>&1
 [[ -L "$tmp/home/.local/share/korvane/img" ]] || fail "img/ is no longer a link after a second start"
+
+# A worksheet named with a path relative to where the launcher starts is opened: the window
+# shows it in its status bar (the window lists it among the recent worksheets).
+mkdir -p "$tmp/plans"
+printf 'h\r\n1, 2, 3\r\n\r\n' >"$tmp/plans/leg.txt"
+(cd "$tmp/plans" && HOME="$tmp/home" XDG_DATA_HOME= XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen \
+  timeout 5 "$tmp/usr/bin/korvane-launch" leg.txt >/dev/null 2>&1)
+grep -q "$tmp/plans/leg.txt" "$tmp/config/Korvane/korvane.conf" 2>/dev/null ||
+  fail "a worksheet given to the launcher was not opened"
 
 # The installed command-line tool works from anywhere, with the data of the program folder.
 cd "$tmp/home/.local/share/korvane"

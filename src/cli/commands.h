@@ -46,6 +46,7 @@ struct OverpassArgs : ParsedArgs {
     satellite::WindowTexts window;
     std::string outDir, appDir;
     std::vector<std::string> files;
+    bool timeTags = false;
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
 

@@ -110,15 +110,6 @@ std::string isoInstantText(double seconds)
     return buf;
 }
 
-std::string dateTimeText(double seconds)
-{
-    const Parts p = split(seconds);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.date.year, p.date.month, p.date.day, p.hours,
-                  p.minutes, p.seconds);
-    return buf;
-}
-
 std::string clockText(double seconds)
 {
     const Parts p = split(seconds);

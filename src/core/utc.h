@@ -33,8 +33,7 @@ Date civilFromDays(long long days);
 double midnight(const Date& date);
 // "2012-08-15T14:07:00Z": the instant rounded to the nearest whole second.
 std::string isoInstantText(double seconds);
-// "2012-08-15 14:07:00" and "14:07:00", rounded the same way.
-std::string dateTimeText(double seconds);
+// "14:07:00", rounded the same way.
 std::string clockText(double seconds);
 
 // A FOV record's "YYYYMMDD" and "HH:MM:SS" as an instant; nullopt when either is malformed.

@@ -24,18 +24,20 @@ namespace {
 struct SheetMarks {
     int waypointCount = 0;
     bool degMinNotation = false;
+    std::optional<utc::Date> flightDate;
     bool operator==(const SheetMarks& o) const
     {
-        return waypointCount == o.waypointCount && degMinNotation == o.degMinNotation;
+        return waypointCount == o.waypointCount && degMinNotation == o.degMinNotation && flightDate == o.flightDate;
     }
 };
 
-SheetMarks marksOf(const Worksheet& ws) { return {ws.waypointCount(), ws.degMinNotation()}; }
+SheetMarks marksOf(const Worksheet& ws) { return {ws.waypointCount(), ws.degMinNotation(), ws.flightDate}; }
 
 void setMarks(Worksheet& ws, const SheetMarks& m)
 {
     ws.setWaypointCount(m.waypointCount);
     ws.setDegMinNotation(m.degMinNotation);
+    ws.flightDate = m.flightDate;
 }
 
 struct CellChange {
@@ -188,6 +190,13 @@ void Document::markEdited()
     calcCurrent_ = false;
     unsavedMark_ = true;
     emit flagsChanged();
+}
+
+void Document::setFlightDate(const std::optional<utc::Date>& date)
+{
+    edit(date ? QString("Set Flight Date %1").arg(QString::fromStdString(utc::isoDateText(*date)))
+              : QString("Clear Flight Date"),
+         [&] { ws_.flightDate = date; });
 }
 
 void Document::typeCell(int col, int row, const QString& text)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,8 @@ public:
     // false when the text is empty (nothing changes).
     bool paste(int left, int top, const std::string& text);
     void toggleNotation();
+    // The flight's UTC date (none: nullopt), saved with the worksheet; the results stay current.
+    void setFlightDate(const std::optional<utc::Date>& date);
     void enterCoordinate(int col, int row, const std::string& cellText);
     calc::CalcResult calculate(UserPrompt& prompt);
 

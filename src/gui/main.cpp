@@ -1,7 +1,12 @@
 // korvane: the main window, the plot window and the hints window.
+//   korvane [WORKSHEET]   starts the program and opens the worksheet file, as Open Worksheet does.
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
 
 #include "app_look.h"
 #include "hints/hints_window.h"
@@ -10,18 +15,50 @@
 #include "qt_prompt.h"
 #include "desktop_services.h"
 
+namespace {
+
+const char* const usage = "usage: korvane [WORKSHEET]\n"
+                          "  Starts Korvane in the current folder and opens WORKSHEET, when given.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication app(argc, argv);  // takes Qt's own options (-platform, -style, ...) out
     korvane::gui::applyApplicationLook(app);
 
+    QString worksheetPath;
+    const QStringList args = app.arguments().mid(1);
+    bool optionsEnded = false;
+    for (const QString& arg : args) {
+        if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith('-')) {
+            std::fprintf(stderr, "korvane: unknown option '%s'\n%s", arg.toLocal8Bit().constData(), usage);
+            return 1;
+        } else if (worksheetPath.isEmpty() && !arg.isEmpty()) {
+            worksheetPath = QFileInfo(arg).absoluteFilePath();
+        } else {
+            std::fprintf(stderr, "korvane: one worksheet only\n%s", usage);
+            return 1;
+        }
+    }
+
+    // The recent worksheets and the folder last used, kept between runs.
+    QSettings settings("Korvane", "korvane");
     korvane::gui::QtPrompt prompt;
-    korvane::gui::QtDialogs dialogs;
+    korvane::gui::QtDialogs dialogs(&settings);
     korvane::gui::QtDesktop desktop;
-    korvane::gui::MainWindow window({&prompt, &dialogs, &desktop}, QDir::currentPath());
+    korvane::gui::MainWindow window({&prompt, &dialogs, &desktop, &settings}, QDir::currentPath());
     korvane::plot::ProfileWindow plot;
     korvane::hints::HintsWindow hints;
     window.attachWindows(&plot, &hints);
     window.show();
+    if (!worksheetPath.isEmpty())
+        QTimer::singleShot(0, &window, [&window, worksheetPath] { window.openWorksheetAt(worksheetPath); });
     return app.exec();
 }

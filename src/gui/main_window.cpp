@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -29,7 +33,9 @@
 #include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
+#include "coincidence_window.h"
 #include "range_circle_panel.h"
+#include "recent_files.h"
 #include "satellite_panel.h"
 #include "calc/notation.h"
 #include "hints/hints_window.h"
@@ -82,6 +88,8 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     : QMainWindow(parent), services_(services)
 {
     setObjectName("Form1");
+    setAcceptDrops(true);  // a worksheet file dropped on the window is opened
+
     doc_ = new Document(this);
     model_ = new WorksheetModel(*doc_, this);
     auto* central = new QWidget(this);
@@ -156,11 +164,19 @@ void MainWindow::buildMenus()
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("File1");
     openAction_ = action(file, "mLoad", "Open Worksheet ...");
+    openAction_->setShortcut(QKeySequence("Ctrl+O"));
+    QMenu* recent = file->addMenu("Recent Worksheets");
+    recent->setObjectName("mRecent");
+    recentFiles_ = new RecentFiles(recent, services_.settings, this);
+    connect(recentFiles_, &RecentFiles::chosen, this, &MainWindow::openWorksheetAt);
     saveAction_ = action(file, "mSaveAll", "Save Worksheet ...");
+    saveAction_->setShortcut(QKeySequence("Ctrl+S"));
     file->addSeparator()->setObjectName("N3");
     printAction_ = action(file, "mPrint", "Print ...");
+    printAction_->setShortcut(QKeySequence("Ctrl+P"));
     file->addSeparator()->setObjectName("N1");
     exitAction_ = action(file, "mExit", "Exit");
+    exitAction_->setShortcut(QKeySequence("Ctrl+Q"));
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("Edit1");
@@ -179,6 +195,9 @@ void MainWindow::buildMenus()
     QMenu* sat = bar->addMenu("Satellite");
     sat->setObjectName("mSat");
     satelliteAction_ = action(sat, "mSatFileCreate", "Create KML File ...");
+    sat->addSeparator();
+    flightDateAction_ = action(sat, "mFlightDate", "Flight Date (UTC) ...");
+    coincidencesAction_ = action(sat, "mFindCoincidences", "Find Coincidences ...");
 
     notationMenu_ = bar->addMenu("LatLon_Toggle");
     notationMenu_->setObjectName("DegDecDegMin1");
@@ -223,6 +242,8 @@ void MainWindow::buildMenus()
     connect(pasteAction_, &QAction::triggered, this, &MainWindow::paste);
     connect(notationAction_, &QAction::triggered, this, &MainWindow::toggleNotation);
     connect(satelliteAction_, &QAction::triggered, this, &MainWindow::showSatellitePanel);
+    connect(flightDateAction_, &QAction::triggered, this, &MainWindow::setFlightDate);
+    connect(coincidencesAction_, &QAction::triggered, this, &MainWindow::findCoincidences);
     connect(hintsAction_, &QAction::triggered, this, &MainWindow::showHints);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(rangeCirclesAction_, &QAction::triggered, this, &MainWindow::showRangeCirclePanel);
@@ -236,7 +257,7 @@ QWidget* MainWindow::buildButtonBar()
     bar->setFixedHeight(49);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(6);
+    row->setSpacing(4);
 
     auto button = [bar](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, bar);
@@ -255,6 +276,18 @@ QWidget* MainWindow::buildButtonBar()
     runGoogleEarthButton_->setToolTip("Force Run or Update Google Earth Image");
     runGoogleEarthButton_->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
     runGoogleEarthButton_->hide();
+    // The bar keeps its layout whatever it shows: the QuickUpdate button is as wide as its
+    // widest caption and "Run GoogleEarth NOW!" keeps its place while it is hidden.
+    int updateWidth = 0;
+    for (const char* caption : {"Quick Update KML File -> Google Earth", "Update Complete", "QuickUpdate KML File -> Google Earth"}) {
+        quickUpdateButton_->setText(caption);
+        updateWidth = std::max(updateWidth, quickUpdateButton_->sizeHint().width());
+    }
+    quickUpdateButton_->setFixedWidth(updateWidth);
+    runGoogleEarthButton_->setFixedWidth(updateWidth);
+    QSizePolicy keepPlace = runGoogleEarthButton_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    runGoogleEarthButton_->setSizePolicy(keepPlace);
 
     keepPreviousTracks_ = new QCheckBox("Keep Previously Created Track(s)", bar);
     keepPreviousTracks_->setObjectName("cbKeepPreviousTrack");
@@ -280,6 +313,9 @@ QWidget* MainWindow::buildButtonBar()
     iconSize_->setCurrentText("0.7");
     showLabels_ = new QCheckBox("Show WP Label", bar);
     showLabels_->setObjectName("cbWPName");
+    timeTags_ = new QCheckBox("Time Tags (Flight Date)", bar);
+    timeTags_->setObjectName("cbTimeTags");
+    timeTags_->setToolTip("Time stamps and the aircraft moving along the plan, for Google Earth's time slider");
     useAltitude_ = new QCheckBox("Use Altitude in GoogleEarth", bar);
     useAltitude_->setObjectName("cbAlt");
     useAltitude_->setToolTip("Add Altitude Data to Google Earth Track Plot");
@@ -303,12 +339,22 @@ QWidget* MainWindow::buildButtonBar()
     iconRow->addWidget(iconSizeLabel_);
     iconRow->addWidget(iconSize_);
     iconColumn->addLayout(iconRow);
-    iconColumn->addWidget(showLabels_);
+    auto* labelRow = new QHBoxLayout;
+    labelRow->addWidget(showLabels_);
+    labelRow->addWidget(timeTags_);
+    iconColumn->addLayout(labelRow);
 
     row->addWidget(calculateButton_);
     row->addWidget(saveKmlButton_);
-    row->addWidget(quickUpdateButton_);
-    row->addWidget(runGoogleEarthButton_);
+    // QuickUpdate and "Run GoogleEarth NOW!" share one column, so the bar has room for both.
+    auto* updateColumn = new QVBoxLayout;
+    updateColumn->setSpacing(1);
+    for (QPushButton* b : {quickUpdateButton_, runGoogleEarthButton_}) {
+        b->setMinimumHeight(0);
+        b->setFixedHeight(22);
+        updateColumn->addWidget(b);
+    }
+    row->addLayout(updateColumn);
     row->addLayout(trackColumn);
     row->addLayout(iconColumn);
     row->addWidget(useAltitude_);
@@ -340,7 +386,7 @@ void MainWindow::buildStatusBar()
                               " F2 or DblClick = Cell Edit Mode"};
     const int widths[4] = {windowWidth / 3, windowWidth / 3, 250, 200};
     for (int i = 0; i < 4; ++i) {
-        statusPanels_[i] = new QLabel(initial[i], bar);
+        statusPanels_[i] = i < 2 ? new ElidedLabel(initial[i], bar) : new QLabel(initial[i], bar);
         statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The fixed hints keep their width unless the font needs more to show them whole.
@@ -433,6 +479,7 @@ void MainWindow::showStatusFileName(int panel, const QString& name)
 {
     if (panel < 0 || panel > 1) return;
     statusPanels_[panel]->setText(name.size() <= 56 ? name : " ..... " + name.right(56));
+    statusPanels_[panel]->setToolTip(name);
 }
 
 QString MainWindow::statusText(int panel) const
@@ -465,7 +512,9 @@ void MainWindow::syncNotationCheck() { notationAction_->setChecked(doc_->workshe
 
 void MainWindow::showTitle()
 {
-    const QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    QString title = QString(texts::applicationTitle) + " -- " + texts::authorsCredit + texts::versionSuffix;
+    if (const std::optional<utc::Date>& date = doc_->worksheet().flightDate)
+        title += QString(" -- Flight date %1 UTC").arg(QString::fromStdString(utc::isoDateText(*date)));
     setWindowTitle(doc_->worksheetSaved() ? title : "*" + title);
 }
 
@@ -499,10 +548,9 @@ void MainWindow::enterCoordinate()
         const std::optional<QString> entry =
             services_.dialogs->askText(texts::coordinateEntryCaption, texts::coordinateEntryPrompt, text);
         if (!entry) break;
-        QString typed = *entry;
-        for (QChar& c : typed)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
+        std::string typed = toStd(*entry);
+        blankControls(typed);  // a pasted tab or line end counts as a blank
+        const calc::EntryCheck check = calc::checkCoordinateEntry(typed);
         if (check.verdict == calc::EntryVerdict::Accepted) {
             doc_->enterCoordinate(col, row, check.cellText);
             break;
@@ -518,7 +566,7 @@ void MainWindow::enterCoordinate()
 
 bool MainWindow::saveWorksheet()
 {
-    const QString chosen = services_.dialogs->saveFileName(QString(), worksheetFilter, QString());
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt");
     if (chosen.isEmpty()) {
         doc_->setWorksheetSaved(false);
         return false;
@@ -533,6 +581,7 @@ bool MainWindow::saveWorksheet()
     }
     grid_->setFocus();
     showStatusFileName(1, path);
+    recentFiles_->add(path);
     return true;
 }
 
@@ -543,15 +592,48 @@ void MainWindow::openWorksheet()
     const QString path =
         services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
     if (path.isEmpty()) return;
+    openWorksheetFile(path);
+}
+
+bool MainWindow::openWorksheetAt(const QString& path)
+{
+    calculateButton_->setFocus();  // ends any cell edit
+    if (!saveChangesFirst("before Opening another one?")) return false;
+    if (openWorksheetFile(path)) return true;
+    recentFiles_->remove(path);
+    return false;
+}
+
+bool MainWindow::openWorksheetFile(const QString& path)
+{
     bool loaded = false;
     guarded([&] { loaded = doc_->open(toStd(path)); });
     if (!loaded) {
         services_.prompt->show(MessageKind::Error, "Open File Error...", "Can't open and import data from file.\n");
-        return;
+        return false;
     }
     syncNotationCheck();
     showStatusFileName(1, path);
+    recentFiles_->add(path);
     grid_->setFocus();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // The drag's source waits for the drop to end: the file is opened (and any question asked)
+    // once it has.
+    QTimer::singleShot(0, this, [this, path] { openWorksheetAt(path); });
 }
 
 void MainWindow::exitProgram() { close(); }
@@ -714,7 +796,9 @@ void MainWindow::saveKml()
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
-    const QString chosen = services_.dialogs->saveFileName(QString(), "*.kml (*.kml);;Any file (*)", QString());
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
     quickUpdateButton_->setEnabled(true);
     kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));
@@ -730,10 +814,27 @@ void MainWindow::quickUpdateKml()
     exportTrack(true);
 }
 
+bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
+{
+    times.reset();
+    if (!timeTags_->isChecked()) return true;
+    const calc::TimedFlight timed =
+        calc::timedFlight(doc_->worksheet(), doc_->results().plan, doc_->results().legs);
+    if (!timed.flight) {
+        services_.prompt->show(MessageKind::Error, timed.problem.caption, timed.problem.text);
+        return false;
+    }
+    times = timed.flight;
+    return true;
+}
+
 void MainWindow::exportTrack(bool quickUpdate)
 {
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
     guarded([&] {
         kml::TrackOptions options;
+        if (times) options.timeTags = &*times;
         options.trackColor = trackColour_;
         options.showLabels = showLabels_->isChecked();
         options.iconScale = toStd(iconSize_->currentText());
@@ -749,12 +850,46 @@ void MainWindow::exportTrack(bool quickUpdate)
         }
         if (kmlFileName_ != lastOpenedKml_) {
             lastOpenedKml_ = kmlFileName_;
-            services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
             runGoogleEarthButton_->hide();
+            openCollection(false);
         } else {
             runGoogleEarthButton_->show();
         }
     });
+}
+
+void MainWindow::setFlightDate()
+{
+    const std::optional<utc::Date>& current = doc_->worksheet().flightDate;
+    QString text = current ? QString::fromStdString(utc::isoDateText(*current)) : QString();
+    for (;;) {
+        const std::optional<QString> entry = services_.dialogs->askText(
+            "Flight Date ...", "UTC date of the flight (YYYY-MM-DD), saved with the worksheet.\n"
+                               "Leave it empty for none.",
+            text);
+        if (!entry) return;
+        const std::string typed = entry->trimmed().toStdString();
+        if (typed.empty()) {
+            doc_->setFlightDate(std::nullopt);
+            return;
+        }
+        if (const std::optional<utc::Date> date = utc::parseIsoDate(typed)) {
+            doc_->setFlightDate(date);
+            return;
+        }
+        services_.prompt->show(MessageKind::Error, "Flight Date Error ...",
+                               "\"" + typed + "\" is not a date.\n\nType the UTC date of the flight as YYYY-MM-DD, "
+                                               "for example 2012-08-15.");
+        text = *entry;
+    }
+}
+
+void MainWindow::findCoincidences()
+{
+    if (!coincidenceWindow_)
+        coincidenceWindow_ = new CoincidenceWindow(this, *doc_, *services_.prompt, *services_.dialogs,
+                                                   [this] { return satellitePanel_->files(); });
+    coincidenceWindow_->present();
 }
 
 void MainWindow::showProfile()
@@ -768,9 +903,18 @@ void MainWindow::showProfile()
     plot_->fillProfilePlot();
 }
 
-void MainWindow::runGoogleEarth()
+void MainWindow::runGoogleEarth() { openCollection(true); }
+
+void MainWindow::openCollection(bool everyTime)
 {
-    services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
+    const std::string path = kml::collectionPath(toStd(appDir_));
+    if (services_.desktop->open(QString::fromStdString(path)) || (openFailureShown_ && !everyTime)) return;
+    openFailureShown_ = true;
+    services_.prompt->show(MessageKind::Warning, "Google Earth did not open ...",
+                           "No application could be started for the track collection file. Open it in Google "
+                           "Earth by hand (File -> Open):\n\n" + path +
+                               "\n\nTo have .kml files open in Google Earth, make it the default application "
+                               "for them (see the README, \"Google Earth\").");
 }
 
 void MainWindow::showRangeCirclePanel()

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
 #include "prompt.h"
 #include "desktop_services.h"
 #include "panel_widgets.h"
@@ -21,6 +22,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
 class QTimer;
 
 namespace korvane::plot { class ProfileWindow; }
@@ -32,12 +34,16 @@ class Document;
 class WorksheetModel;
 class WorksheetView;
 class RangeCirclePanel;
+class RecentFiles;
 class SatellitePanel;
+class CoincidenceWindow;
 
 struct Services {
     UserPrompt* prompt;
     Dialogs* dialogs;
     Desktop* desktop;
+    // Where the list of recent worksheets is kept between runs; none: for this run only.
+    QSettings* settings = nullptr;
 };
 
 class MainWindow : public QMainWindow {
@@ -64,6 +70,9 @@ public slots:
     void toggleNotation();
     void enterCoordinate();  // the "..." button of a latitude or longitude editor
     void openWorksheet();
+    // Opens the worksheet file at path (from the recent list, the command line or a drop) as
+    // Open Worksheet does after its dialog; false when it could not be read (then reported).
+    bool openWorksheetAt(const QString& path);
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
@@ -79,6 +88,9 @@ public slots:
     void openMakerWebsite();
     void writeToAuthors();
     void showSatellitePanel();
+    // The flight's UTC date, asked in a dialog; an empty answer clears it.
+    void setFlightDate();
+    void findCoincidences();
     void hideSatellitePanel();
     void showRangeCirclePanel();
     void finishRangeCircles();
@@ -89,20 +101,33 @@ public slots:
     void runGoogleEarth();
     void showProfile();
 
+    RecentFiles* recentFiles() const { return recentFiles_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A worksheet file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Asks whether to save unsaved edits before they are closed or replaced (question: the
     // end of the message's question). False when the user cancels or the save did not happen.
     bool saveChangesFirst(const char* question);
     bool closeQuery();
+    bool openWorksheetFile(const QString& path);
     // Ends a cell edit in progress, committing it.
     void endEdit();
-    // The caption, with "*" in front while the worksheet holds unsaved edits.
+    // The caption, with "*" in front while the worksheet holds unsaved edits, and the flight
+    // date while one is set.
     void showTitle();
+    // With "Time Tags" ticked: the flight in time, or false after saying why there is none.
+    bool trackTimes(std::optional<calc::FlightTimes>& times);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
+    // Hands the collection file to the application registered for .kml files. When none could
+    // be started, a message names the file to open by hand: once per run for the automatic
+    // hand-off (everyTime false), at every failure for the "Run GoogleEarth NOW!" button.
+    void openCollection(bool everyTime);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
     void restoreQuickUpdateCaption();
     // Runs a command; an exception that escapes it is shown in the standard exception box.
@@ -125,18 +150,19 @@ private:
 
     QString kmlFileName_;      // the track file of the last Save as KML
     QString lastOpenedKml_;    // the track Google Earth was last asked to open
+    bool openFailureShown_ = false;  // the collection file could not be handed to an application
 
     WorksheetModel* model_;
     WorksheetView* grid_;
 
     QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
         *copyAction_, *pasteAction_,
-        *satelliteAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
+        *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
     QMenu *notationMenu_, *profileMenu_;
 
     QWidget* buttonBar_;
     QPushButton *calculateButton_, *saveKmlButton_, *quickUpdateButton_, *runGoogleEarthButton_, *focusSink_;
-    QCheckBox *keepPreviousTracks_, *showLabels_, *useAltitude_;
+    QCheckBox *keepPreviousTracks_, *showLabels_, *timeTags_, *useAltitude_;
     QLabel *trackColourLabel_, *iconSizeLabel_;
     ClickLabel* trackColourSwatch_;
     QComboBox* iconSize_;
@@ -148,11 +174,13 @@ private:
     QColor colourDialogColour_{255, 128, 0};
 
     SatellitePanel* satellitePanel_;
+    CoincidenceWindow* coincidenceWindow_ = nullptr;  // made when first asked for
     QFrame* aboutPanel_;
     RangeCirclePanel* rangeCirclePanel_;
     QLabel* aboutVersion_;
 
     QLabel* statusPanels_[4];
+    RecentFiles* recentFiles_;
 };
 
 }  // namespace korvane::gui

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 
 #include "document.h"
@@ -46,6 +47,27 @@ public:
     QToolButton* button;
 };
 
+// The header row shows each whole header text: a name above its unit ("Speed(m/s)" is drawn
+// as "Speed" over "(m/s)"), so that it fits the column without a tooltip. The texts
+// themselves stay as they are.
+class WorksheetHeader : public QHeaderView {
+public:
+    explicit WorksheetHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    static QString twoLines(const QString& header)
+    {
+        const qsizetype unit = header.indexOf('(');
+        return unit <= 0 ? header : header.left(unit) + '\n' + header.mid(unit);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->text = twoLines(option->text);
+    }
+};
+
 QLineEdit* lineEditOf(QWidget* editor)
 {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) return e;
@@ -80,6 +102,7 @@ int defaultColumnWidth(int col)
 WorksheetView::WorksheetView(WorksheetModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
     setObjectName("gCORD");
+    setHorizontalHeader(new WorksheetHeader(this));
     setModel(model);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
@@ -94,7 +117,8 @@ WorksheetView::WorksheetView(WorksheetModel* model, QWidget* parent) : QTableVie
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(8);
-    horizontalHeader()->setFixedHeight(20);
+    // Two lines of header text (a name above its unit); the cells keep their sizes.
+    horizontalHeader()->setFixedHeight(2 * horizontalHeader()->fontMetrics().height() + 8);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

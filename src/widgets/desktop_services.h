@@ -8,6 +8,8 @@
 #include <optional>
 
 class QPrinter;
+class QSettings;
+class QWidget;
 
 namespace korvane::gui {
 
@@ -21,6 +23,12 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& suggested) = 0;
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    // A save dialog for a file that gets `extension` (".txt") appended unless its name ends in
+    // it already (any letter case): the result is the name that will be written, and the
+    // dialog asks before replacing that file. Empty on Cancel. By default saveFileName plus
+    // the extension rule.
+    virtual QString saveFileNameWithExtension(const QString& title, const QString& filter,
+                                              const QString& extension);
     // Several existing files; empty on Cancel.
     virtual QStringList openFileNames(const QString& title) = 0;
     // An existing folder; "" on Cancel.
@@ -34,12 +42,20 @@ public:
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Asks the desktop to open a file or web address; the result is not examined.
-    virtual void open(const QString& fileOrUrl) = 0;
+    // Asks the desktop to open a file or web address; false when no application could be
+    // started for it (nothing is read back: true does not mean that the file was shown).
+    virtual bool open(const QString& fileOrUrl) = 0;
 };
 
+// The Qt dialogs, in front of the window that asks. With a settings store they open in the
+// folder last used in any of them and remember it between runs.
 class QtDialogs : public Dialogs {
 public:
+    explicit QtDialogs(QSettings* settings = nullptr) : settings_(settings) {}
+    // The folder the next file dialog opens in ("" for the working folder).
+    QString lastFolder() const;
+    QString saveFileNameWithExtension(const QString& title, const QString& filter,
+                                      const QString& extension) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& text) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
@@ -48,11 +64,16 @@ public:
     QString chooseFolder(const QString& title) override;
     bool setUpPrinter(QPrinter& printer) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+
+private:
+    void rememberFolderOf(const QString& path, bool isFolder = false);
+    QSettings* settings_;
+    QString lastFolder_;
 };
 
 class QtDesktop : public Desktop {
 public:
-    void open(const QString& fileOrUrl) override;
+    bool open(const QString& fileOrUrl) override;
 };
 
 }  // namespace korvane::gui

@@ -1,7 +1,9 @@
 #include "qt_prompt.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace korvane::gui {
 
@@ -19,12 +21,27 @@ QMessageBox::Icon iconFor(MessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+QPointer<QWidget> askingWindow;
+
 }  // namespace
+
+AskingWindow::AskingWindow(QWidget* window) : previous_(askingWindow) { askingWindow = window; }
+AskingWindow::~AskingWindow() { askingWindow = previous_; }
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (askingWindow && askingWindow->isVisible()) return askingWindow->window();
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
 
 void QtPrompt::show(MessageKind kind, const std::string& caption, const std::string& text)
 {
     QMessageBox box(iconFor(kind), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -32,7 +49,7 @@ void QtPrompt::show(MessageKind kind, const std::string& caption, const std::str
 bool QtPrompt::askYesNo(const std::string& caption, const std::string& text)
 {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No);
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
 }
@@ -40,7 +57,7 @@ bool QtPrompt::askYesNo(const std::string& caption, const std::string& text)
 UserPrompt::Answer QtPrompt::askYesNoCancel(const std::string& caption, const std::string& text)
 {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.setEscapeButton(QMessageBox::Cancel);  // Escape and the title bar's close button
     switch (box.exec()) {

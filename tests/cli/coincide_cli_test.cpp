@@ -132,4 +132,33 @@ TEST_F(CoincideCli, KmlTimeTagsReadByLibkmlAndGdalAndNothingChangesWithoutThem)
     EXPECT_FALSE(fs::exists(dir / "x.kml"));
 }
 
+TEST_F(CoincideCli, OverpassTimeTagsFromTheRecordStampsReadByGdal)
+{
+    const fs::path fov = dir / "Test_prediction_20120815T000000.txt";
+    {
+        std::ofstream out(fov, std::ios::binary);
+        for (int i = 0; i < 6; ++i) out << "# header\n";
+        out << "20120815T120000.250Z 0.0 0.0\n20120815T120100.500Z 1.0 0.5\n20120815T120200Z 2.0 1.0\n"
+               "20120815T120300.000Z 3.0 1.5\n";
+    }
+    const std::string window = " --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 -o ";
+    fs::create_directories(dir / "plain");
+    fs::create_directories(dir / "tagged");
+    ASSERT_EQ(run("overpass" + window + in("plain") + " " + quote(fov.string())).exitCode, 0);
+    const Outcome o = run("overpass" + window + in("tagged") + " --time-tags " + quote(fov.string()));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const fs::path doc = dir / "tagged" / "TEST_20120815_0000_20120815_2400.kml";
+    const std::string text = slurp(doc);
+    EXPECT_TRUE(parseKml(text)) << parseKml(text).errors;
+    // The stamp without a fraction (120200Z) breaks the record rule and is skipped.
+    EXPECT_NE(text.find("<TimeSpan><begin>2012-08-15T12:00:00.250Z</begin><end>2012-08-15T12:03:00.000Z</end>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<TimeStamp><when>2012-08-15T12:01:00.500Z</when></TimeStamp>"), std::string::npos);
+    EXPECT_EQ(slurp(dir / "plain" / "TEST_20120815_0000_20120815_2400.kml").find("<TimeS"), std::string::npos);
+    const std::string listing = ogrListing(doc);
+    EXPECT_NE(listing.find("begin (DateTime) = 2012/08/15 12:00:00.250"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("timestamp (DateTime) = 2012/08/15 12:01:00.500"), std::string::npos);
+}
+
 }  // namespace

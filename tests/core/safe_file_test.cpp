@@ -4,7 +4,16 @@
 
 #include "core/scratch_dir.h"
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
 #include <csignal>
+#include <cstddef>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +27,46 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs body in a child in which the kernel fails some system calls with an error, as a file
+// system or a disk would: open with O_TMPFILE (a file system without it), or fsync (a disk
+// that fails). The child's exit code is returned; -1 when it was killed.
+enum class Refuse { TemporaryFiles, Syncs };
+
+int inChildWhere(Refuse refuse, const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+        constexpr unsigned tmpfileFlag = 020000000;  // the kernel's own bit of O_TMPFILE (which adds O_DIRECTORY)
+        const unsigned ret = SECCOMP_RET_ERRNO | (refuse == Refuse::TemporaryFiles ? EOPNOTSUPP : EIO);
+        std::vector<sock_filter> prog = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        };
+        if (refuse == Refuse::TemporaryFiles) {
+            prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0));
+            prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+            prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+            prog.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, tmpfileFlag, 0, 1));
+            prog.push_back(BPF_STMT(BPF_RET | BPF_K, ret));
+        } else {
+            prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 1, 0));
+            prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1));
+            prog.push_back(BPF_STMT(BPF_RET | BPF_K, ret));
+        }
+        prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        const sock_fprog fprog = {static_cast<unsigned short>(prog.size()), prog.data()};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 class SafeFileTest : public ::testing::Test {
 protected:
@@ -224,6 +273,46 @@ TEST_F(SafeFileTest, LargePiecesAndReservedRoom)
     }
     EXPECT_EQ(fs::file_size(target), expected.size());  // the reserved room is given back
     EXPECT_EQ(slurp(target), expected);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeFileTest, WithoutAnonymousFilesAHiddenNamedOneIsUsed)
+{
+    const fs::path target = dir / "plan.txt";
+    ASSERT_TRUE(writeFileSafely(target.string(), "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::string longName(255, 'n');
+    const int code = inChildWhere(Refuse::TemporaryFiles, [&] {
+        SafeFile f(target.string());
+        if (!f.isOpen()) return 3;
+        f.write("new");
+        // The temporary file has a hidden name beside the target while it is written.
+        int hidden = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            hidden += e.path().filename().string().rfind(".plan.txt.tmp-" + std::to_string(::getpid()) + "-", 0) == 0;
+        if (hidden != 1) return 4;
+        if (!f.commit()) return 5;
+        if (!writeFileSafely((dir / longName).string(), "long")) return 6;
+        SafeFile dropped((dir / "dropped.txt").string());
+        dropped.write("x");
+        return 0;  // dropped is discarded on the way out
+    });
+    ASSERT_EQ(code, 0) << "3: not opened, 4: no hidden file, 5: not committed, 6: long name";
+    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(slurp(dir / longName), "long");
+    EXPECT_EQ(entries(), 2u);  // nothing else is left
+}
+
+TEST_F(SafeFileTest, AFailedSyncIsAFailedWrite)
+{
+    // The data must be on disk before the target is replaced: a sync that fails leaves the
+    // old file.
+    const fs::path target = dir / "track.kml";
+    ASSERT_TRUE(writeFileSafely(target.string(), "old document"));
+    const int code = inChildWhere(Refuse::Syncs, [&] { return writeFileSafely(target.string(), "new document") ? 1 : 0; });
+    EXPECT_EQ(code, 0) << "a write whose sync failed was reported as success";
+    EXPECT_EQ(slurp(target), "old document");
     EXPECT_EQ(entries(), 1u);
 }
 

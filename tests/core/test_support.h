@@ -3,6 +3,7 @@
 // and a worksheet built from rows of cell texts.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ public:
     void show(MessageKind kind, const std::string& caption, const std::string& text) override
     {
         messages.push_back({kind, caption, text});
+        if (onMessage) onMessage(messages.back());
     }
     bool askYesNo(const std::string& caption, const std::string& text) override
     {
         messages.push_back({MessageKind::Question, caption, text});
+        if (onMessage) onMessage(messages.back());
         if (answers.empty()) return false;
         const bool a = answers.front();
         answers.pop_front();
@@ -47,6 +50,7 @@ public:
     }
     std::vector<RecordedMessage> messages;
     std::deque<bool> answers;
+    std::function<void(const RecordedMessage&)> onMessage;  // runs while the message "is shown"
     std::deque<Answer> choices;
 };
 

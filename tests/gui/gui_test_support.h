@@ -11,6 +11,7 @@
 #include <QTest>
 #include <deque>
 #include <memory>
+#include <unistd.h>
 
 #include "core/test_support.h"
 #include "desktop_services.h"
@@ -28,6 +29,16 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A folder the program cannot write into, also when the tests run as root.
+inline QString unwritableFolder(const QString& base)
+{
+    if (::geteuid() == 0) return "/proc/korvane-no-such-folder";
+    const QString dir = base + "/readonly";
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    return dir;
 }
 
 class ScriptedDialogs : public gui::Dialogs {
@@ -108,20 +119,26 @@ public:
 
 class RecordingDesktop : public gui::Desktop {
 public:
-    void open(const QString& fileOrUrl) override { opened.push_back(fileOrUrl); }
+    bool open(const QString& fileOrUrl) override
+    {
+        opened.push_back(fileOrUrl);
+        return opens;
+    }
     std::vector<QString> opened;
+    bool opens = true;  // false: no application is registered for the file
 };
 
 // A main window with its plot and hints windows, working in a temporary folder that has the
 // img and models folders unless told otherwise.
 struct Program {
-    explicit Program(bool withDataFolders = true)
+    // settings: where the window keeps its recent worksheets (a scratch file of the test's).
+    explicit Program(bool withDataFolders = true, QSettings* settings = nullptr)
     {
         if (withDataFolders) {
             QDir(dir.path()).mkdir("img");
             QDir(dir.path()).mkdir("models");
         }
-        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop}, dir.path());
+        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop, settings}, dir.path());
         plot = std::make_unique<plot::ProfileWindow>();
         hints = std::make_unique<hints::HintsWindow>();
         form->attachWindows(plot.get(), hints.get());

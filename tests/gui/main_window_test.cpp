@@ -385,6 +385,9 @@ void MainWindowTest::coordinateEntryDialog_data()
     QTest::newRow("B then C then accepted")
         << "ab" << QStringList{"200 0", "45 75", "45"} << "+-dd mm.m" << QStringList{b, c} << "45.000";
     QTest::newRow("a word reads as 0") << "10" << QStringList{"north"} << "+-dd mm.m" << QStringList{} << "0.000";
+    // A pasted entry may carry control characters; each one counts as a blank.
+    QTest::newRow("a tab between degrees and minutes")
+        << "" << QStringList{"45\t30.0\r\n"} << "+-dd mm.m" << QStringList{} << "45.500";
 }
 
 void MainWindowTest::coordinateEntryDialog()

@@ -5,11 +5,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
+#include <cmath>
 
 #include "app_look.h"
 #include "core/kml/kml_check.h"
 #include "gui_test_support.h"
+#include "qt_prompt.h"
 
 using namespace korvane;
 using korvane::testing::Program;
@@ -59,6 +64,9 @@ private slots:
     void runOverFixturesWritesDocuments();
     void secondOfThreeFailsAndTheUserGoesOnOrStops();
     void singleFailingFile();
+    void noProgressDialogBeforeValidationPassed();
+    void runMessagesOpenInFrontOfTheProgressDialog();
+    void cancelKeepsTheDialogUntilTheFileIsWritten();
     void dataCentreLink();
 };
 
@@ -175,7 +183,8 @@ void SatellitePanelTest::secondOfThreeFailsAndTheUserGoesOnOrStops()
             QCOMPARE(p.prompt.messages.size(), size_t(2));
             const QString summary = QString::fromStdString(p.prompt.messages[1].text);
             QVERIFY(summary.startsWith("ALL DONE. However problems were encountered creating KML output files:"));
-            QCOMPARE(summary.count(".kml\n"), 3);
+            QCOMPARE(summary.count("_2400.kml"), 3);
+            QCOMPARE(summary.count("_2400.kml  (failed: "), 1);  // the file that was not written
         } else {
             QCOMPARE(p.prompt.messages.size(), size_t(1));  // no summary
         }
@@ -194,6 +203,106 @@ void SatellitePanelTest::singleFailingFile()
                                                             "Generate Satellite Overpass KML File ..."}));
     QCOMPARE(p.prompt.messages[1].kind, MessageKind::Error);
     QVERIFY(p.prompt.messages[2].text.rfind("ALL DONE. However problems", 0) == 0);
+}
+
+QProgressDialog* visibleProgressDialog()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+void SatellitePanelTest::noProgressDialogBeforeValidationPassed()
+{
+    for (bool withFile : {true, false}) {
+        Program p;
+        Panel panel(p);
+        if (withFile) panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});  // the dates fail
+        else panel.setWindow("20120815", "0000", "20120815", "2400");                           // no file
+        panel.chooseFolder(p.dir.path());
+        bool progressShown = false;
+        p.prompt.onMessage = [&](const testing::RecordedMessage&) {
+            QTest::qWait(withFile ? 4200 : 100);  // the user reads the message (a progress dialog shows by 4 s)
+            progressShown = progressShown || visibleProgressDialog();
+        };
+        panel.generate();
+        QCOMPARE(p.prompt.messages.size(), size_t(1));
+        QVERIFY(!progressShown);
+        QVERIFY(!visibleProgressDialog());
+    }
+}
+
+void SatellitePanelTest::runMessagesOpenInFrontOfTheProgressDialog()
+{
+    Program p;
+    Panel panel(p);
+    panel.setWindow("20120815", "0100", "20120815", "0100");  // one record: too few
+    panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path());
+    QStringList owners;  // the window each message box would belong to
+    p.prompt.onMessage = [&](const testing::RecordedMessage&) {
+        QWidget* parent = gui::dialogParent();
+        owners << (parent ? parent->metaObject()->className() : "none");
+    };
+    panel.generate();
+    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
+                                                            "Generate Satellite Overpass KML File ..."}));
+    QCOMPARE(owners.size(), 3);
+    QVERIFY2(owners[0].contains("Dialog") && owners[1] == owners[0], qPrintable(owners.join(',')));
+    QCOMPARE(owners[2], QString("korvane::gui::MainWindow"));  // the summary, after the dialog went
+}
+
+void SatellitePanelTest::cancelKeepsTheDialogUntilTheFileIsWritten()
+{
+    // A day of records at one second makes a document written in several steps.
+    Program p;
+    Panel panel(p);
+    QDir(p.dir.path()).mkdir("out");
+    const QString big = p.dir.path() + "/Vesk_subsat_prediction_20120815T000000.txt";
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# FOV prediction\n#\n#\n#\n#\n#\n");
+        for (int s = 0; s < 86400; ++s)
+            f.write(QString::asprintf("20120815T%02d%02d%02d.000Z %.3f %.3f\n", s / 3600, s / 60 % 60, s % 60,
+                                      60 * std::sin(s / 955.0), std::fmod(s / 240.0, 360.0) - 180)
+                        .toLatin1());
+    }
+    panel.setWindow("20120815", "0000", "20120815", "2400");
+    panel.chooseFiles({p.dir.path() + "/Dorn_prediction_20120815T000000.txt", big,
+                       fov("Lumo_UBE_FOV_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path() + "/out");
+    p.prompt.answers = {true};  // go on after the first file, which does not exist
+
+    QPointer<QProgressDialog> dialog;
+    int valueAtCancel = -1, valueAfter = -1;
+    bool stayed = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QProgressDialog* shown = visibleProgressDialog();
+        if (valueAtCancel < 0) {
+            if (!shown || shown->value() <= shown->maximum() / 3) return;  // the second file is being written
+            dialog = shown;
+            valueAtCancel = shown->value();
+            QTest::keyClick(shown, Qt::Key_Escape);
+            return;
+        }
+        if (!dialog || dialog->isHidden()) stayed = false;
+        else valueAfter = std::max(valueAfter, dialog->value());
+    });
+    poll.start(0);
+    panel.generate();
+    poll.stop();
+    QVERIFY(valueAtCancel >= 0);
+    QVERIFY(stayed);
+    QVERIFY(valueAfter > valueAtCancel);  // the bar went on within the file after the Cancel
+    QVERIFY(!visibleProgressDialog());
+    const QByteArray doc = testing::readFile(panel.out("VESK_20120815_0000_20120815_2400.kml"));
+    QVERIFY(doc.endsWith("</kml>\n"));  // the file being written was finished
+    QVERIFY(!QFile::exists(panel.out("LUMO-UBE_20120815_0000_20120815_2400.kml")));
+    const std::string summary = p.prompt.messages.back().text;
+    QVERIFY2(summary.rfind("CANCELLED.", 0) == 0, summary.c_str());
+    QVERIFY(summary.find("DORN_20120815_0000_20120815_2400.kml  (failed: input file cannot be read)") != std::string::npos);
 }
 
 void SatellitePanelTest::dataCentreLink()

@@ -21,15 +21,7 @@ using korvane::gui::WorksheetModel;
 
 namespace {
 
-// A folder the program cannot write into, also when the tests run as root.
-QString unwritableFolder(const QString& base)
-{
-    if (::geteuid() == 0) return "/proc/korvane-no-such-folder";
-    const QString dir = base + "/readonly";
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-    return dir;
-}
+using korvane::testing::unwritableFolder;
 
 }  // namespace
 

@@ -79,17 +79,28 @@ FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Dat
     return flight;
 }
 
-TimedFlight timedFlight(const Worksheet& ws, const CalcResult& result)
+TimedFlight timedFlight(const Worksheet& ws, const FlightPlan& plan, const Legs& legs)
 {
     TimedFlight timed;
     if (std::optional<TimesProblem> problem = flightTimesProblem(ws)) {
         timed.problem = *problem;
-    } else if (!result.validated || !result.legs.complete()) {
+    } else if (!legs.complete() || legs.rows.size() != plan.waypoints.size()) {
         timed.problem = {flightTimesCaption, "The worksheet was not calculated: its input was rejected."};
     } else {
-        timed.flight = flightTimes(result.plan, result.legs, *ws.flightDate, *utcStartClock(ws));
+        timed.flight = flightTimes(plan, legs, *ws.flightDate, *utcStartClock(ws));
     }
     return timed;
+}
+
+TimedFlight timedFlight(const Worksheet& ws, const CalcResult& result)
+{
+    if (!result.validated) {
+        TimedFlight timed;
+        timed.problem = {flightTimesCaption, "The worksheet was not calculated: its input was rejected."};
+        if (std::optional<TimesProblem> problem = flightTimesProblem(ws)) timed.problem = *problem;
+        return timed;
+    }
+    return timedFlight(ws, result.plan, result.legs);
 }
 
 AircraftState aircraftAt(const FlightTimes& flight, double t)

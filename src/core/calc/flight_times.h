@@ -51,6 +51,8 @@ struct TimedFlight {
     TimesProblem problem;
 };
 TimedFlight timedFlight(const worksheet::Worksheet& ws, const CalcResult& result);
+// The same for a plan and legs kept from the last Calculate (complete legs only).
+TimedFlight timedFlight(const worksheet::Worksheet& ws, const FlightPlan& plan, const Legs& legs);
 
 struct AircraftState {
     double lat = 0, lon = 0, altM = 0;

@@ -25,11 +25,38 @@ bool digitsAt(const std::string& s, size_t from, size_t n, int& value)
 std::string resultLine(const FileOutcome& o)
 {
     std::string line = o.outputPath;
+    if (!o.ok) line += "  (failed: " + o.failure + ")";
     if (o.skippedLines > 0)
         line += text::format("  (%lld record line%s skipped)", o.skippedLines, o.skippedLines == 1 ? "" : "s");
     return line;
 }
 
+// Passes every message on and keeps the caption of the last one: the reason a file failed.
+class CaptionNoting : public UserPrompt {
+public:
+    explicit CaptionNoting(UserPrompt& prompt) : prompt_(prompt) {}
+    void show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        last = caption;
+        prompt_.show(kind, caption, text);
+    }
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNo(caption, text);
+    }
+    Answer askYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        return prompt_.askYesNoCancel(caption, text);
+    }
+    std::string last;
+
+private:
+    UserPrompt& prompt_;
+};
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags, int threads);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -69,7 +96,21 @@ std::string windowErrorText(const WindowTexts& w)
 }
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
-                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress)
+                   const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                   bool timeTags, int threads)
+{
+    CaptionNoting noting(prompt);
+    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags,
+                                           threads);
+    if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
+    return result;
+}
+
+namespace {
+
+int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
+                        const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
+                        bool timeTags, int threads)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -85,13 +126,11 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
         return -1;
     }
     const FovLayout layout = fovLayoutFromFile(inputPath);
-    ReadStats stats;
-    if (!countFovRecords(inputPath, layout, w, stats)) return -1;
-    outcome.skippedLines = stats.skippedLines;
     const std::string key = satKeyFromKmlPath(outputPath);
+    ReadStats stats;
     FovSeries series;
-    series.resize(static_cast<int>(stats.inWindow));
-    readFovRecords(inputPath, layout, w, columnMapFor(key, layout), series);
+    if (!readFovFile(inputPath, layout, w, columnMapFor(key, layout), series, stats, threads)) return -1;
+    outcome.skippedLines = stats.skippedLines;
     if (series.count < 2) {
         prompt.show(MessageKind::Plain, "Data Error",
                     "Less than two data points are include in your time frame.\n"
@@ -107,7 +146,12 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
-    if (progress) options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    options.timeTags = timeTags;
+    options.threads = threads;
+    if (progress) {
+        progress->fileRecords(series.count);
+        options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
+    }
     const int result = writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
         outcome.ok = true;
@@ -116,12 +160,16 @@ int processFovFile(const std::string& inputPath, const std::string& outputPath, 
     return result;
 }
 
+}  // namespace
+
 BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchProgress* progress)
 {
     BatchResult result;
     const WindowTexts& w = input.window;
-    const bool fieldsOk =
-        validDateText(w.dateBeg) & validDateText(w.dateStp) & validTimeText(w.timeBeg) & validTimeText(w.timeStp);
+    // Every field is tested, also after one has failed.
+    const bool datesOk[] = {validDateText(w.dateBeg), validDateText(w.dateStp)};
+    const bool timesOk[] = {validTimeText(w.timeBeg), validTimeText(w.timeStp)};
+    const bool fieldsOk = datesOk[0] && datesOk[1] && timesOk[0] && timesOk[1];
     if (!fieldsOk) {
         prompt.show(MessageKind::Error, "Error: Start/Stop Dates and/or Times...", windowErrorText(w));
         result.failed = true;
@@ -155,7 +203,7 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (derived.empty()) continue;
                 const std::string out = unusedOutputPath(derived, used);
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
@@ -192,7 +240,8 @@ std::string summaryText(const BatchResult& result, size_t maxListed)
     const size_t n = result.outcomes.size();
     for (size_t i = 0; i < n && i < maxListed; ++i) list += resultLine(result.outcomes[i]) + "\n";
     if (n > maxListed) list += text::format("... and %zu more\n", n - maxListed);
-    if (result.cancelled) list += "(the run was cancelled before all files were processed)\n";
+    if (result.cancelled)
+        return "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" + list;
     return (result.failed ? "ALL DONE. However problems were encountered creating KML output files:\n\n"
                           : "ALL DONE.  Successfully created KML output files:\n\n") +
            list;

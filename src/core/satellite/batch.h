@@ -21,6 +21,7 @@ struct FileOutcome {
     bool ok = false;
     long long records = 0;       // records written
     long long skippedLines = 0;  // record lines of the input that break the record rule
+    std::string failure;         // why the file failed: the caption of the message that said so
 };
 
 // Something to tell the user while a long run goes on; the GUI shows a progress dialog.
@@ -28,14 +29,19 @@ class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
     virtual void fileStarted(int index, int total, const std::string& inputPath) = 0;
+    // The records of the current document, before its writing starts; then how many are written.
+    virtual void fileRecords(long long /*inWindow*/) {}
     virtual void recordsWritten(long long records) = 0;
     virtual bool cancelled() const = 0;  // looked at between files
 };
 
 // One input file to one output document: 0 written, -1 failed (its message was shown).
+// threads: reading and rendering threads (0: as many as suit the machine); the document is
+// the same for every choice.
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
-                   BatchProgress* progress = nullptr);
+                   BatchProgress* progress = nullptr, bool timeTags = false,
+                   int threads = 0);
 
 struct BatchInput {
     std::vector<std::string> files;
@@ -44,6 +50,7 @@ struct BatchInput {
     std::string appDir;
     std::string contactAddress;  // ends the message of an unexpected failure
     bool askToContinue = true;   // ask after a failed file that is not the last; false: go on
+    bool timeTags = false;       // time spans and stamps for Google Earth's time slider
 };
 
 struct BatchResult {

@@ -146,7 +146,7 @@ TEST_F(OverpassBatch, AnOutputNameUsedTwiceInARunGetsANumber)
         std::string summary;
         for (const FileOutcome& o : r.outcomes) {
             listed.push_back(o.outputPath);
-            summary += o.outputPath + "\n";
+            summary += o.outputPath + (o.ok ? "" : "  (failed: " + o.failure + ")") + "\n";
             EXPECT_EQ(fs::exists(o.outputPath), o.ok) << o.outputPath;
         }
         EXPECT_EQ(listed, expected);
@@ -178,7 +178,8 @@ TEST_F(OverpassBatch, SecondOfThreeFailsThenYesOrNo)
     EXPECT_EQ(r.outcomes.size(), 3u);
     EXPECT_EQ(summaryText(r, 30), "ALL DONE. However problems were encountered creating KML output files:\n\n" +
                                       path("VESK_20120815_0000_20120815_2400.kml") + "\n" +
-                                      path("DORN_20120815_0000_20120815_2400.kml") + "\n" +
+                                      path("DORN_20120815_0000_20120815_2400.kml") +
+                                      "  (failed: input file cannot be read)\n" +
                                       path("LUMO-UBE_20120815_0000_20120815_2400.kml") + "\n");
 
     prompt.messages.clear();
@@ -229,6 +230,7 @@ TEST_F(OverpassBatch, EachFailureOfOneFileHasItsMessage)
         EXPECT_EQ(processFovFile(c.input, path("VESK_x.kml"), c.window, "/opt", p, outcome), -1);
         ASSERT_EQ(p.captions(), std::vector<std::string>{c.caption});
         EXPECT_EQ(p.messages[0].text, c.text);
+        EXPECT_EQ(outcome.failure, c.caption);  // the summary names it beside the path
         EXPECT_FALSE(fs::exists(path("VESK_x.kml")));
     }
     RecordingPrompt p;
@@ -238,6 +240,7 @@ TEST_F(OverpassBatch, EachFailureOfOneFileHasItsMessage)
               -1);
     EXPECT_EQ(p.captions(), std::vector<std::string>{"File Error"});
     EXPECT_EQ(p.messages[0].text, "Could not open input file " + path("missing/VESK_x.kml") + "\n");
+    EXPECT_EQ(outcome.failure, "File Error");
 }
 
 TEST_F(OverpassBatch, SkippedLinesAreNamedInTheSummary)
@@ -256,10 +259,12 @@ public:
         started.push_back(index);
         totals = total;
     }
-    void recordsWritten(long long records) override { lastRecords = records; }
+    void fileRecords(long long inWindow) override { records.push_back(inWindow); }
+    void recordsWritten(long long written) override { lastRecords = written; }
     bool cancelled() const override { return !started.empty(); }
     std::vector<int> started;
     int totals = 0;
+    std::vector<long long> records;
     long long lastRecords = 0;
 };
 
@@ -271,17 +276,19 @@ TEST_F(OverpassBatch, ACancelledRunStopsBetweenFilesAndSaysSo)
                                            prompt, &progress);
     EXPECT_EQ(progress.started, std::vector<int>{0});
     EXPECT_EQ(progress.totals, 2);
+    EXPECT_EQ(progress.records, std::vector<long long>{1440});  // told before the writing, then counted up to
     EXPECT_EQ(progress.lastRecords, 1440);
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(r.outcomes.size(), 1u);
     EXPECT_FALSE(fs::exists(path("LUMO-UBE_20120815_0000_20120815_2400.kml")));
-    EXPECT_NE(summaryText(r, 30).find("cancelled"), std::string::npos);
+    EXPECT_EQ(summaryText(r, 30), "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" +
+                                      path("VESK_20120815_0000_20120815_2400.kml") + "\n");
 }
 
 TEST_F(OverpassBatch, TheSummaryStaysShort)
 {
     BatchResult r;
-    for (int i = 0; i < 45; ++i) r.outcomes.push_back({"/out/F" + std::to_string(i) + ".kml", true, 2, 0});
+    for (int i = 0; i < 45; ++i) r.outcomes.push_back({"/out/F" + std::to_string(i) + ".kml", true, 2, 0, ""});
     const std::string text = summaryText(r, 30);
     EXPECT_NE(text.find("/out/F29.kml\n"), std::string::npos);
     EXPECT_EQ(text.find("/out/F30.kml"), std::string::npos);

@@ -26,9 +26,10 @@ FovSeries series(const std::vector<float>& latitudes, const char* time = "12:00:
     return s;
 }
 
-std::string document(const FovSeries& s, bool jumpSplit, bool overlays = false)
+std::string document(const FovSeries& s, bool jumpSplit, bool overlays = false, bool timeTags = false)
 {
     OverpassOptions o;
+    o.timeTags = timeTags;
     o.key = "LUMO-UBE";
     o.colour = "b203ff57";
     o.jumpSplit = jumpSplit;
@@ -234,6 +235,65 @@ TEST(OverpassDocument, KeysAndFoldersThatWouldBreakTheXmlAreEscaped)
     writeOverpassDocument(out, series({1, 2}), o);
     EXPECT_TRUE(testing::parseKml(out.data)) << testing::parseKml(out.data).errors;
     EXPECT_NE(out.data.find("<name>A&amp;B]]&gt;_20120815</name>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::satellite
+
+namespace korvane::satellite {
+namespace {
+
+// Records a minute apart from 12:00, latitudes as given; the last one half a second later.
+FovSeries timedSeries(const std::vector<float>& latitudes)
+{
+    FovSeries s = series(latitudes);
+    for (size_t i = 0; i < latitudes.size(); ++i) std::snprintf(s.times[i].data(), 9, "12:%02d:00", static_cast<int>(i));
+    std::snprintf(s.fractions.back().data(), 4, "500");
+    return s;
+}
+
+TEST(OverpassTimeTags, TimeSpanPerLineAndTimeStampPerMarker)
+{
+    for (bool overlays : {false, true}) {
+        SCOPED_TRACE(overlays);
+        const FovSeries s = timedSeries({10, 20, 30, 20, 10});
+        const std::string doc = document(s, false, overlays, true);
+        const auto parsed = testing::parseKml(doc);
+        ASSERT_TRUE(parsed) << parsed.errors;
+        // Cut at record 2: Track 0 holds records 0..1, Track 1 records 1..4.
+        const auto top = testing::topFolder(parsed);
+        ASSERT_EQ(top->get_feature_array_size(), 2u);
+        const char* spans[2][2] = {{"2012-08-15T12:00:00.000Z", "2012-08-15T12:01:00.000Z"},
+                                   {"2012-08-15T12:01:00.000Z", "2012-08-15T12:04:00.500Z"}};
+        size_t stamps = 0, lines = 0;
+        for (size_t t = 0; t < 2; ++t) {
+            const auto folder = kmldom::AsFolder(top->get_feature_array_at(t));
+            for (size_t f = 0; f < folder->get_feature_array_size(); ++f) {
+                const auto mark = kmldom::AsPlacemark(folder->get_feature_array_at(f));
+                ASSERT_TRUE(mark && mark->has_timeprimitive());
+                if (kmldom::AsLineString(mark->get_geometry())) {
+                    const auto span = kmldom::AsTimeSpan(mark->get_timeprimitive());
+                    ASSERT_TRUE(span);
+                    EXPECT_EQ(span->get_begin(), spans[t][0]);
+                    EXPECT_EQ(span->get_end(), spans[t][1]);
+                    ++lines;
+                } else {
+                    ASSERT_TRUE(kmldom::AsTimeStamp(mark->get_timeprimitive()));
+                    ++stamps;
+                }
+            }
+        }
+        EXPECT_EQ(lines, overlays ? 6u : 2u);         // the track line, and both swath edges per track
+        EXPECT_EQ(stamps, (overlays ? 3u : 1u) * 6);  // records 0, 1 and 1..4, one or three markers each
+        EXPECT_NE(doc.find("<TimeStamp><when>2012-08-15T12:04:00.500Z</when></TimeStamp>"), std::string::npos);
+        // Where the schema has a Feature's time primitive: after name and description, before
+        // the style.
+        EXPECT_NE(doc.find("<name>Trajectory</name>\n\t\t<TimeSpan><begin>"), std::string::npos);
+        EXPECT_NE(doc.find("]]></description>\n\t\t<TimeStamp><when>2012-08-15T12:00:00.000Z</when></TimeStamp>\n"
+                           "\t\t<styleUrl>#Balloon1</styleUrl>"),
+                  std::string::npos);
+        EXPECT_EQ(document(s, false, overlays).find("<TimeS"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+// The program's own file dialogs (QtDialogs), driven as a user drives them: the name typed
+// into the real dialog, its questions answered by clicking their buttons. Settings go to a
+// scratch file, never to the user's.
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "desktop_services.h"
+#include "gui_test_support.h"
+
+using namespace korvane;
+
+namespace {
+
+// Watchers of one test; deleted after it, so that none outlives its test.
+QObject* watchers = nullptr;
+
+// Runs `step` on the modal widget of type T as soon as one is shown (up to 5 s).
+template <class T> void whenShown(std::function<void(T*)> step)
+{
+    auto* timer = new QTimer(watchers);
+    int tries = 0;
+    QObject::connect(timer, &QTimer::timeout, [timer, step, tries]() mutable {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->deleteLater();
+            timer->stop();
+            step(w);
+            // A failed check inside the step must not leave the dialog waiting for a user.
+            if (QTest::currentTestFailed()) w->reject();
+        } else if (++tries > 250) {
+            timer->deleteLater();
+            timer->stop();
+        }
+    });
+    timer->start(20);
+}
+
+// Types a name into the save dialog and presses Enter, as a user does.
+void typeName(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    // The name's completion list would take the Enter key; a user who typed the whole name
+    // presses Enter for the dialog.
+    if (QCompleter* completer = edit->completer()) completer->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class FileDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void replaceQuestionNamesTheFileReallyWritten_data();
+    void replaceQuestionNamesTheFileReallyWritten();
+    void aNewNameIsNotQuestioned();
+    void dialogsOpenInTheFolderLastUsed();
+    void saveThroughTheWindowKeepsTheOtherFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+void FileDialogsTest::cleanup()
+{
+    delete watchers;
+    watchers = nullptr;
+}
+
+void FileDialogsTest::init()
+{
+    watchers = new QObject;
+    // Should a step never come, the test fails instead of waiting for ever.
+    QTimer::singleShot(60000, watchers, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                QTest::qFail("a dialog was left open", __FILE__, __LINE__);
+                d->reject();
+            }
+    });
+    dir_ = std::make_unique<QTemporaryDir>();
+    settings_ = std::make_unique<QSettings>(dir_->filePath("settings.ini"), QSettings::IniFormat);
+    settings_->setValue("dialogs/lastFolder", dir_->path());
+}
+
+void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");  // the file that would be replaced
+    QTest::newRow("no extension") << "keep" << "keep.txt";
+    QTest::newRow("other extension") << "plan.dat" << "plan.dat.txt";
+    QTest::newRow("upper case") << "route.TXT" << "route.TXT";
+}
+
+void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    writeFile(dir_->filePath(existing), "old");
+    gui::QtDialogs dialogs(settings_.get());
+
+    // No keeps the dialog open on its name; Cancel then ends it with nothing chosen.
+    QString asked;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([&, d](QMessageBox* box) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(50, d, [d] {
+                QVERIFY(d->isVisible());
+                d->reject();
+            });
+        });
+        typeName(d, typed);
+    });
+    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"), QString());
+    QCOMPARE(asked, existing + " already exists.\nDo you want to replace it?");
+
+    // Yes gives the name that will be written.
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        typeName(d, typed);
+    });
+    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"),
+             dir_->filePath(existing));
+}
+
+void FileDialogsTest::aNewNameIsNotQuestioned()
+{
+    writeFile(dir_->filePath("keep"), "a file without extension");  // not what is written
+    gui::QtDialogs dialogs(settings_.get());
+    bool questioned = false;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            questioned = true;
+            box->button(QMessageBox::No)->click();
+        });
+        typeName(d, "keep");
+    });
+    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"), dir_->filePath("keep.txt"));
+    QTest::qWait(100);
+    QVERIFY(!questioned);
+}
+
+void FileDialogsTest::dialogsOpenInTheFolderLastUsed()
+{
+    QDir(dir_->path()).mkpath("flights/may");
+    const QString may = dir_->filePath("flights/may");
+    gui::QtDialogs dialogs(settings_.get());
+    QString openedIn;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        openedIn = d->directory().absolutePath();
+        d->setDirectory(may);  // the user goes into flights/may
+        typeName(d, "leg1");
+    });
+    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "Any file (*)", ".txt"), may + "/leg1.txt");
+    QCOMPARE(openedIn, dir_->path());
+
+    // The next dialog, also of a new run with the same settings, opens where the last one ended.
+    gui::QtDialogs nextRun(settings_.get());
+    QCOMPARE(nextRun.lastFolder(), may);
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        openedIn = d->directory().absolutePath();
+        d->reject();
+    });
+    QCOMPARE(nextRun.openFileName("Open", "Any file (*)"), QString());
+    QCOMPARE(openedIn, may);
+}
+
+void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()
+{
+    // Save Worksheet in the window with the real dialog: typing "keep" beside an existing
+    // keep.txt asks first; No, then Cancel, leaves keep.txt as it was.
+    writeFile(dir_->filePath("keep.txt"), "old");
+    QDir(dir_->path()).mkdir("img");
+    QDir(dir_->path()).mkdir("models");
+    testing::RecordingPrompt prompt;
+    gui::QtDialogs dialogs(settings_.get());
+    testing::RecordingDesktop desktop;
+    gui::MainWindow window({&prompt, &dialogs, &desktop}, dir_->path());
+    window.show();
+    window.worksheet().setCell(worksheet::colLat, 1, "12");
+    bool asked = false;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        QCOMPARE(d->parentWidget(), static_cast<QWidget*>(&window));
+        whenShown<QMessageBox>([&, d](QMessageBox* box) {
+            asked = box->text().startsWith("keep.txt already exists");
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(50, d, [d] { d->reject(); });
+        });
+        typeName(d, "keep");
+    });
+    window.findChild<QAction*>("mSaveAll")->trigger();
+    QVERIFY(asked);
+    QCOMPARE(testing::readFile(dir_->filePath("keep.txt")), QByteArray("old"));
+    QVERIFY(!window.document()->worksheetSaved());
+
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        typeName(d, "keep");
+    });
+    window.findChild<QAction*>("mSaveAll")->trigger();
+    QVERIFY(testing::readFile(dir_->filePath("keep.txt")).contains("\r\n12\r\n"));
+    QVERIFY(window.document()->worksheetSaved());
+}
+
+QTEST_MAIN(FileDialogsTest)
+#include "file_dialogs_test.moc"
