@@ -135,6 +135,10 @@ private:
     void importFile(exchange::ImportFormat format, const QString& filter);
     // The save dialog of an export: the chosen name with ext appended, or "" when cancelled.
     QString exportFileName(const QString& filter, const std::string& ext);
+    // Hands the collection file to the application registered for .kml files. When none could
+    // be started, a message names the file to open by hand: once per run for the automatic
+    // hand-off (everyTime false), at every failure for the "Run GoogleEarth NOW!" button.
+    void openCollection(bool everyTime);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
     void restoreQuickUpdateCaption();
     // Runs a command; an exception that escapes it is shown in the standard exception box.
@@ -157,6 +161,7 @@ private:
 
     QString kmlFileName_;      // the track file of the last Save as KML
     QString lastOpenedKml_;    // the track Google Earth was last asked to open
+    bool openFailureShown_ = false;  // the collection file could not be handed to an application
 
     WorksheetModel* model_;
     WorksheetView* grid_;
