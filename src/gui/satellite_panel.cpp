@@ -220,6 +220,10 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     timeTags_->setToolTip("For Google Earth's time slider, together with a time-tagged flight track");
     layout->addWidget(timeTags_);
 
+    kmzPackages_ = new QCheckBox("KMZ packages (each document with its icons and model, to send anywhere)", this);
+    kmzPackages_->setObjectName("cbSatKmz");
+    layout->addWidget(kmzPackages_);
+
     generateButton_ = new QPushButton("Generate Satellite Overpass KML File(s)", this);
     generateButton_->setObjectName("btnCreateSatKML");
     layout->addWidget(generateButton_);
@@ -253,6 +257,7 @@ void SatellitePanel::generate()
                     stopDate_->text().toStdString(), stopTime_->text().toStdString()};
     input.appDir = appDir_.toStdString();
     input.timeTags = timeTags_->isChecked();
+    input.kmzPackages = kmzPackages_->isChecked();
     input.contactAddress = texts::authorEmail1;
 
     RunProgress progress(this, prompt_);

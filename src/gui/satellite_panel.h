@@ -49,6 +49,7 @@ private:
     QPushButton *browseFovButton_, *browseOutputButton_, *generateButton_, *closeButton_;
     QLineEdit *outputFolder_, *startDate_, *startTime_, *stopDate_, *stopTime_;
     QCheckBox* timeTags_;
+    QCheckBox* kmzPackages_;
 };
 
 }  // namespace korvane::gui

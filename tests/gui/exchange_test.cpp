@@ -2,6 +2,8 @@
 // dialogs answered by the test.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -59,6 +61,7 @@ private slots:
     void exportGpxAndSaveKmzNeedCurrentResults();
     void exportGpxWritesTheFlight();
     void saveKmzPackagesTheIcons();
+    void overpassPanelWritesKmzPackages();
 };
 
 void ExchangeTest::importGpxAsksFirstThenIsOneUndoableStep()
@@ -228,6 +231,41 @@ void ExchangeTest::saveKmzPackagesTheIcons()
     // No collection file and no hand-off: the package is for elsewhere.
     QVERIFY(!QFile::exists(p.dir.path() + "/ZeDazodaDeriro.kml"));
     QVERIFY(p.desktop.opened.empty());
+}
+
+void ExchangeTest::overpassPanelWritesKmzPackages()
+{
+    Program p;
+    QVERIFY(QFile::copy(programFolder + "/img/sun.png", p.dir.path() + "/img/sun.png"));
+    QVERIFY(QFile::copy(programFolder + "/img/moon.png", p.dir.path() + "/img/moon.png"));
+    p.show();
+    p.find<QAction>("mSatFileCreate")->trigger();
+    p.dialogs.fileLists.push_back({programFolder + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"});
+    QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
+    p.dialogs.paths.push_back(p.dir.path());
+    QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
+    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"}, {"strTimeBeg", "0000"}, {"strDateStp", "20120815"},
+                              {"strTimeStp", "2400"}}) {
+        auto* e = p.find<QLineEdit>(name);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    auto* kmz = p.find<QCheckBox>("cbSatKmz");
+    QVERIFY(kmz && kmz->isVisible());
+    QTest::mouseClick(kmz, Qt::LeftButton);
+    QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton);
+    const QString package = p.dir.path() + "/LUMO-UBE_20120815_0000_20120815_2400.kmz";
+    QTRY_VERIFY(QFile::exists(package));
+    QVERIFY(!QFile::exists(p.dir.path() + "/LUMO-UBE_20120815_0000_20120815_2400.kml"));
+    QProcess unzip;
+    unzip.start("unzip", {"-l", package});
+    QVERIFY(unzip.waitForFinished());
+    const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(listing.contains("doc.kml") && listing.contains("files/sun.png"));
+    // The icons this test's program folder lacks are named in a warning.
+    bool warned = false;
+    for (const auto& m : p.prompt.messages) warned = warned || m.text.find("missing from the package") != std::string::npos;
+    QVERIFY(warned);
 }
 
 QTEST_MAIN(ExchangeTest)
