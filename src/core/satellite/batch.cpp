@@ -166,8 +166,10 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
 {
     BatchResult result;
     const WindowTexts& w = input.window;
-    const bool fieldsOk =
-        validDateText(w.dateBeg) & validDateText(w.dateStp) & validTimeText(w.timeBeg) & validTimeText(w.timeStp);
+    // Every field is tested, also after one has failed.
+    const bool datesOk[] = {validDateText(w.dateBeg), validDateText(w.dateStp)};
+    const bool timesOk[] = {validTimeText(w.timeBeg), validTimeText(w.timeStp)};
+    const bool fieldsOk = datesOk[0] && datesOk[1] && timesOk[0] && timesOk[1];
     if (!fieldsOk) {
         prompt.show(MessageKind::Error, "Error: Start/Stop Dates and/or Times...", windowErrorText(w));
         result.failed = true;

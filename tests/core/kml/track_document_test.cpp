@@ -15,11 +15,14 @@ namespace {
 
 using korvane::testing::RecordingPrompt;
 
+// A golden document; each must itself be one that XML and KML readers accept.
 std::string golden(const char* name)
 {
     std::ifstream in(std::string(KORVANE_TEST_DATA) + "/kml/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
+    const auto parsed = testing::parseKml(s.str());
+    EXPECT_TRUE(parsed) << name << ": " << parsed.errors;
     return s.str();
 }
 
