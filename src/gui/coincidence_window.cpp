@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app_texts.h"
 #include "calc/flight_times.h"
 #include "coincide/find.h"
 #include "coincide/table.h"
@@ -187,7 +188,7 @@ void CoincidenceWindow::find()
         return;
     }
     if (!document_.calcCurrent()) {
-        prompt_.show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        prompt_.show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     const calc::TimedFlight timed =
