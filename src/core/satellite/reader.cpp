@@ -137,14 +137,14 @@ public:
         blocks_.assign(blocks, Block());
         const int workers = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), blocks));
 
-        each(workers, [this](Block& b, size_t k, std::vector<char>& buf) { countLines(b, k, buf); });
+        if (series_) each(workers, [this](Block& b, size_t k, std::vector<char>& buf) { countCandidates(b, k, buf); });
         long long lines = 0;
         for (Block& b : blocks_) {
             b.first = lines;
             lines += b.lines;
         }
         if (series_) {
-            // At most as many records as lines; the int count of the series bounds both.
+            // At most as many records as such lines; the int count of the series bounds both.
             const int room = static_cast<int>(std::min<long long>(lines, std::numeric_limits<int>::max()));
             series_->resize(room);
             for (Block& b : blocks_) {
@@ -167,7 +167,7 @@ public:
 
 private:
     struct Block {
-        long long lines = 0;     // lines that start in the block
+        long long lines = 0;     // lines that start in the block with a stamp of the window
         long long first = 0;     // index of its first record in the series
         long long stored = 0;
         long long inWindow = 0;  // records of the window, stored or not
@@ -189,17 +189,10 @@ private:
         });
     }
 
-    // A line starts at the records' beginning and after every line break before the end of
-    // the file; the block counts the starts that fall in it.
-    void countLines(Block& b, size_t k, std::vector<char>& buf)
-    {
-        const off_t from = blockStart(k) - 1, to = blockEnd(k) - 1;  // the breaks before them
-        buf.resize(static_cast<size_t>(to - from));
-        const size_t n = readAt(fd_, buf.data(), buf.size(), from);
-        b.lines = std::count(buf.data(), buf.data() + n, '\n');
-    }
-
-    void parseLines(Block& b, size_t k, std::vector<char>& buf)
+    // Calls onLine(line, tooLong) for every line that starts in block k. A line starts at the
+    // records' beginning and after every line break before the end of the file.
+    template <class OnLine>
+    void eachLine(size_t k, std::vector<char>& buf, OnLine onLine)
     {
         const off_t from = blockStart(k) - 1, end = blockEnd(k);
         // The block's last line may run on past its end by up to the longest record line.
@@ -209,7 +202,6 @@ private:
         const char* data = buf.data();
         const bool toEndOfFile = from + static_cast<off_t>(n) >= size_;
         size_t at = 0;
-        long long lines = 0;
         // The block's lines start after the line breaks at data[0 .. end - from - 1).
         const size_t lastStart = static_cast<size_t>(std::min<off_t>(end - from - 1, static_cast<off_t>(n)));
         for (;;) {
@@ -220,12 +212,32 @@ private:
             const void* stop = std::memchr(data + start, '\n', n - start);
             const size_t lineEnd = stop ? static_cast<size_t>(static_cast<const char*>(stop) - data) : n;
             const bool complete = stop || toEndOfFile;  // else longer than the longest record line
-            handleLine(b, std::string_view(data + start, lineEnd - start), !complete, lines++);
+            onLine(std::string_view(data + start, lineEnd - start), !complete);
             at = lineEnd;
         }
     }
 
-    void handleLine(Block& b, std::string_view line, bool tooLong, long long ordinal)
+    // The room a block needs: its lines whose stamp lies in the window (their values are read
+    // later), so that blank, broken or other lines cost no memory.
+    void countCandidates(Block& b, size_t k, std::vector<char>& buf)
+    {
+        eachLine(k, buf, [&](std::string_view line, bool tooLong) {
+            if (tooLong || line.size() > maxLineLength) return;
+            size_t i = 0;
+            while (i < line.size() && isBlank(line[i])) ++i;
+            size_t e = i;
+            while (e < line.size() && !isBlank(line[e])) ++e;
+            const std::string_view stamp = line.substr(i, e - i);
+            if (isStamp(stamp) && stamp >= window_.start && stamp <= window_.stop) ++b.lines;
+        });
+    }
+
+    void parseLines(Block& b, size_t k, std::vector<char>& buf)
+    {
+        eachLine(k, buf, [&](std::string_view line, bool tooLong) { handleLine(b, line, tooLong); });
+    }
+
+    void handleLine(Block& b, std::string_view line, bool tooLong)
     {
         if (tooLong || line.size() > maxLineLength) {
             ++b.skipped;
@@ -243,8 +255,8 @@ private:
         }
         if (rec.stamp < window_.start || rec.stamp > window_.stop) return;
         ++b.inWindow;
-        // A file that changed between counting and parsing can hold more lines than counted.
-        if (!series_ || b.stored >= b.lines || ordinal >= b.lines) return;
+        // A file that changed between counting and parsing can hold more records than counted.
+        if (!series_ || b.stored >= b.lines) return;
         store(static_cast<size_t>(b.first + b.stored++), rec);
     }
 

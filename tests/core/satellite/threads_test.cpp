@@ -84,7 +84,7 @@ protected:
     }
 
     // The documents of the run of one file (two for a constellation file) on threads threads.
-    std::vector<std::string> documents(const std::string& in, int threads, long long& skipped)
+    std::vector<std::string> documents(const std::string& in, int threads, long long& skipped, bool timeTags = false)
     {
         const fs::path out = scratch.path() / ("out" + std::to_string(threads));
         fs::remove_all(out);
@@ -95,7 +95,7 @@ protected:
             if (path.empty()) continue;
             testing::RecordingPrompt prompt;
             FileOutcome outcome;
-            EXPECT_EQ(processFovFile(in, path, day, "/opt/korvane", prompt, outcome, nullptr, false, threads), 0);
+            EXPECT_EQ(processFovFile(in, path, day, "/opt/korvane", prompt, outcome, nullptr, timeTags, threads), 0);
             EXPECT_TRUE(prompt.messages.empty());
             skipped = outcome.skippedLines;
             docs.push_back(slurp(path));
@@ -112,6 +112,7 @@ TEST_F(OverpassThreads, EveryLayoutIsTheSameOnOneThreadAndOnMany)
         int records, values;
         Faults faults;
         long long skipped;
+        bool timeTags = false;
     } cases[] = {
         {"track only", "Vesk_subsat_prediction_20120815T000000.txt", 9000, 2, {}, 0},
         {"swath, cut at jumps, edges split every 3000", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 9000, 6,
@@ -123,22 +124,24 @@ TEST_F(OverpassThreads, EveryLayoutIsTheSameOnOneThreadAndOnMany)
         // 72 broken and 5 overlong lines, less the 6 and 1 of the gap
         {"broken lines", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 7000, 6, {false, true, true, true}, 77 - 7},
         {"no final line break", "Vesk_subsat_prediction_20120815T000000.txt", 5000, 2, {true, true, false}, 52 + 3},
+        {"time tags", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 9000, 6, {false, false, true, true}, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = input(c.file, fovText(c.records, c.values, c.faults));
         long long skipped = -1;
-        const std::vector<std::string> one = documents(in, 1, skipped);
+        const std::vector<std::string> one = documents(in, 1, skipped, c.timeTags);
         EXPECT_EQ(skipped, c.skipped);
         ASSERT_FALSE(one.empty());
         for (const std::string& doc : one) {
             EXPECT_EQ(doc.rfind("</Folder>\n</Folder>\n</kml>\n"), doc.size() - 27);
             EXPECT_NE(doc.find("<name>Track 1</name>"), std::string::npos);  // more than one track
+            EXPECT_EQ(doc.find("<TimeStamp>") != std::string::npos, c.timeTags);
         }
         for (int threads : {2, 3, 8, 16}) {
             SCOPED_TRACE(threads);
             long long skippedThere = -1;
-            const std::vector<std::string> many = documents(in, threads, skippedThere);
+            const std::vector<std::string> many = documents(in, threads, skippedThere, c.timeTags);
             EXPECT_EQ(skippedThere, skipped);
             ASSERT_EQ(many.size(), one.size());
             for (size_t d = 0; d < one.size(); ++d) EXPECT_TRUE(many[d] == one[d]) << "document " << d << " differs";
@@ -247,6 +250,27 @@ TEST_F(OverpassThreads, TheReaderGivesOneSeriesForAnySplit)
             EXPECT_TRUE(s.lat[r] == first.lat[r]);
             EXPECT_TRUE(s.lon[r] == first.lon[r]);
         }
+    }
+}
+
+// Memory goes to the records of the window only: a file of blank lines, broken lines and
+// records of other days takes no room.
+TEST_F(OverpassThreads, OnlyTheWindowsRecordsTakeRoom)
+{
+    std::string text = "h\nh\nh\nh\nh\nh\n" + std::string(3000000, '\n');
+    for (int i = 0; i < 20000; ++i) text += "20120814T000000.000Z 1 2\n20120815T000000.000Z x y\n";
+    text += "20120815T120000.000Z 1 2\n20120815T120001.000Z 3 4\n";
+    const std::string in = input("Vesk_subsat_prediction_20120815T000000.txt", text);
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        FovSeries s;
+        ReadStats stats;
+        ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly, {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
+                                columnMapFor("VESK", FovLayout::TrackOnly), s, stats, threads));
+        EXPECT_EQ(s.count, 2);
+        EXPECT_EQ(stats.skippedLines, 20000);
+        EXPECT_LE(s.dates.capacity(), 20002u);  // the broken lines of the day, not the 3 million blank ones
+        EXPECT_LE(s.lat[FovSeries::track].capacity(), 20002u);
     }
 }
 
