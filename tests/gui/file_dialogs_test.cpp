@@ -2,6 +2,8 @@
 // into the real dialog, its questions answered by clicking their buttons. Settings go to a
 // scratch file, never to the user's.
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +34,8 @@ template <class T> void whenShown(std::function<void(T*)> step)
             timer->deleteLater();
             timer->stop();
             step(w);
+            // A failed check inside the step must not leave the dialog waiting for a user.
+            if (QTest::currentTestFailed()) w->reject();
         } else if (++tries > 250) {
             timer->deleteLater();
             timer->stop();
@@ -48,6 +52,9 @@ void typeName(QFileDialog* dialog, const QString& name)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, name);
+    // The name's completion list would take the Enter key; a user who typed the whole name
+    // presses Enter for the dialog.
+    if (QCompleter* completer = edit->completer()) completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -85,6 +92,14 @@ void FileDialogsTest::cleanup()
 void FileDialogsTest::init()
 {
     watchers = new QObject;
+    // Should a step never come, the test fails instead of waiting for ever.
+    QTimer::singleShot(60000, watchers, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                QTest::qFail("a dialog was left open", __FILE__, __LINE__);
+                d->reject();
+            }
+    });
     dir_ = std::make_unique<QTemporaryDir>();
     settings_ = std::make_unique<QSettings>(dir_->filePath("settings.ini"), QSettings::IniFormat);
     settings_->setValue("dialogs/lastFolder", dir_->path());
@@ -156,7 +171,8 @@ void FileDialogsTest::dialogsOpenInTheFolderLastUsed()
     QString openedIn;
     whenShown<QFileDialog>([&](QFileDialog* d) {
         openedIn = d->directory().absolutePath();
-        typeName(d, may + "/leg1");
+        d->setDirectory(may);  // the user goes into flights/may
+        typeName(d, "leg1");
     });
     QCOMPARE(dialogs.saveFileNameWithExtension("Save", "Any file (*)", ".txt"), may + "/leg1.txt");
     QCOMPARE(openedIn, dir_->path());
