@@ -1,42 +1,57 @@
-// How fast the overpass writer turns a day of FOV predictions at 1-second steps (86,400
-// records) into its document, against writing the same number of bytes with one large
-// buffered write in the same run; and how much memory it takes.
-//   overpass_bench [WORKDIR]
+// How fast korvane-cli turns FOV predictions at 1-second steps into overpass documents,
+// against a dd-like write of the same number of bytes into the same folder, and how much
+// memory it takes.
+//
+//   overpass_bench --cli PATH [--rounds N] [--fsync] [-v] [--case NAME]... WORKDIR
+//
+// Each case is run as a user runs it: korvane-cli as a child process, its peak memory taken
+// from wait4. Rounds interleave the two commands (the order alternates from round to round),
+// every run is preceded by `sync` with the previous outputs removed, and the figures are the
+// minimum and the median over the rounds. --fsync makes the reference sync its file before
+// closing it, as it must when the program's writer syncs.
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "prompt.h"
-#include "satellite/batch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class QuietPrompt : public korvane::UserPrompt {
-public:
-    void show(korvane::MessageKind, const std::string& caption, const std::string& text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    }
-    bool askYesNo(const std::string&, const std::string&) override { return true; }
+struct Case {
+    const char* name;
+    const char* input;  // the file name decides the layout and the catalogue row
+    int values;         // 6: swath edges and ground track, 2: ground track only
+    int days;
+    double aim;         // the median ratio to the reference that the writer should reach
 };
+
+const Case cases[] = {
+    {"day-swath", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 6, 1, 1.3},
+    {"day-track", "Vesk_subsat_prediction_20120815T000000.txt", 2, 1, 1.5},
+    {"week-swath", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 6, 7, 1.3},
+};
+constexpr double rssAimMb = 64;  // a week of 1-second records
 
 // A sun-synchronous orbit: inclination 98 degrees, period 100 minutes; swath edges 1 degree
 // of longitude to each side of the ground track.
-void generate(const std::string& path, int values, int days)
+bool generate(const std::string& path, int values, int days)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
+    if (!f) return false;
     for (int i = 0; i < 6; ++i) std::fputs("# header\n", f);
     const double inc = 98.0 * M_PI / 180.0;
     for (int t = 0; t < 86400 * days; ++t) {
@@ -51,78 +66,206 @@ void generate(const std::string& path, int values, int days)
         else
             std::fprintf(f, " %.4f %.4f\n", lat, lon);
     }
-    std::fclose(f);
+    return std::fclose(f) == 0;
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// In a child process, so that its buffer does not count toward this process's peak memory.
-double oneBufferedWrite(const std::string& path, uintmax_t bytes)
+struct Run {
+    double wall = 0;  // seconds
+    long peakKb = 0;
+    int status = -1;
+};
+
+// Runs argv as a child with its output thrown away; wall time and peak memory from wait4.
+Run runChild(const std::vector<std::string>& argv)
 {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return 0;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    Run r;
+    const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        const std::vector<char> buffer(static_cast<size_t>(bytes), 'x');
-        const auto t0 = Clock::now();
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(buffer.data(), 1, buffer.size(), f);
-        std::fclose(f);
-        const double t = seconds(t0, Clock::now());
-        fs::remove(path);
-        (void)!write(pipeFd[1], &t, sizeof t);
-        _exit(0);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execv(args[0], args.data());
+        _exit(127);
     }
-    double t = 0;
-    (void)!read(pipeFd[0], &t, sizeof t);
-    waitpid(pid, nullptr, 0);
-    close(pipeFd[0]);
-    close(pipeFd[1]);
-    return t;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.wall = seconds(t0, Clock::now());
+    r.peakKb = usage.ru_maxrss;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
 }
 
-long peakKb()
+// The reference, in a child of its own: bytes written in 1 MiB pieces, as dd bs=1M does,
+// taken from the start of the document so that the pages hold the same kind of bytes.
+int writeReference(const char* sample, const char* target, unsigned long long bytes, bool sync)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    std::vector<char> block(1 << 20, ' ');
+    if (const int in = open(sample, O_RDONLY); in >= 0) {
+        (void)!read(in, block.data(), block.size());
+        close(in);
+    }
+    const int fd = open(target, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return 1;
+    for (unsigned long long done = 0; done < bytes;) {
+        const size_t n = static_cast<size_t>(std::min<unsigned long long>(block.size(), bytes - done));
+        const ssize_t w = write(fd, block.data(), n);
+        if (w <= 0) return 1;
+        done += static_cast<unsigned long long>(w);
+    }
+    if (sync && fsync(fd) != 0) return 1;
+    return close(fd) == 0 ? 0 : 1;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void removeOutputs(const fs::path& dir)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove(e.path(), ec);
+}
+
+int usage()
+{
+    std::fputs("usage: overpass_bench --cli PATH [--rounds N] [--fsync] [-v] [--case NAME]... WORKDIR\n"
+               "cases: day-swath day-track week-swath (default: all)\n",
+               stderr);
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "korvane-bench";
-    fs::create_directories(dir);
-    QuietPrompt prompt;
-    const korvane::satellite::WindowTexts window{"20120815", "0000", "20120817", "2400"};
-    const struct {
-        const char* file;
-        const char* output;
-        int values;
-    } runs[] = {{"Lumo_UBE_FOV_prediction_20120815T000000.txt", "LUMO-UBE_bench.kml", 6},
-                {"Vesk_subsat_prediction_20120815T000000.txt", "VESK_bench.kml", 2}};
-    std::printf("%-10s %5s %9s %10s %9s %9s %8s %9s\n", "satellite", "days", "records", "records/s", "MB out",
-                "MB/s", "ratio", "peak MB");
-    for (const auto& run : runs) {
-        for (int days : {1, 3}) {
-            const std::string input = (dir / run.file).string();
-            const std::string output = (dir / run.output).string();
-            generate(input, run.values, days);
-            korvane::satellite::FileOutcome outcome;
-            const auto t0 = Clock::now();
-            const int rc = korvane::satellite::processFovFile(input, output, window, "/opt/korvane", prompt, outcome);
-            const auto t1 = Clock::now();
-            if (rc != 0) return 1;
-            const uintmax_t bytes = fs::file_size(output);
-            fs::remove(output);
-            const double writer = seconds(t0, t1);
-            const double baseline = oneBufferedWrite(output, bytes);
-            std::printf("%-10s %5d %9lld %10.0f %9.1f %9.1f %8.2f %9.1f\n", run.output, days, outcome.records,
-                        outcome.records / writer, bytes / 1e6, bytes / 1e6 / writer, writer / baseline, peakKb() / 1024.0);
-            fs::remove(input);
+    if (argc == 6 && std::strcmp(argv[1], "--write-reference") == 0)
+        return writeReference(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10), std::strcmp(argv[5], "1") == 0);
+
+    std::string cli, work;
+    int rounds = 9;
+    bool sync = false, verbose = false;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--cli" && i + 1 < argc) cli = argv[++i];
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--fsync") sync = true;
+        else if (a == "-v") verbose = true;
+        else if (a == "--case" && i + 1 < argc) only.push_back(argv[++i]);
+        else if (!a.empty() && a[0] != '-' && work.empty()) work = a;
+        else return usage();
+    }
+    if (cli.empty() || work.empty()) return usage();
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    cli = fs::absolute(cli).string();
+
+    struct Prepared {
+        const Case* c;
+        fs::path input, outDir, refDir;
+        std::vector<std::string> command;
+        unsigned long long bytes = 0;
+        std::string document;
+        std::vector<double> writer, reference;
+        long peakKb = 0;
+    };
+    std::vector<Prepared> runs;
+    for (const Case& c : cases) {
+        if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
+        Prepared p;
+        p.c = &c;
+        const fs::path dir = fs::path(work) / c.name;
+        fs::create_directories(dir / "in");
+        p.input = dir / "in" / c.input;
+        p.outDir = dir / "out";
+        p.refDir = dir / "ref";
+        fs::create_directories(p.outDir);
+        fs::create_directories(p.refDir);
+        std::error_code ec;
+        if (!fs::exists(p.input, ec) && !generate(p.input.string(), c.values, c.days)) {
+            std::fprintf(stderr, "cannot write %s\n", p.input.c_str());
+            return 1;
+        }
+        char stop[32];
+        std::snprintf(stop, sizeof stop, "201208%02d", 14 + c.days);
+        p.command = {cli, "overpass", "--start-date", "20120815", "--start-time", "0000", "--stop-date", stop,
+                     "--stop-time", "2400", "-o", p.outDir.string(), "--app-dir", "/opt/korvane", p.input.string()};
+        removeOutputs(p.outDir);
+        const Run warm = runChild(p.command);  // also tells the size of the document
+        for (const auto& e : fs::directory_iterator(p.outDir)) {
+            p.document = e.path().string();
+            p.bytes = fs::file_size(e.path());
+        }
+        if (warm.status != 0 || p.bytes == 0) {
+            std::fprintf(stderr, "%s: korvane-cli failed (%d)\n", c.name, warm.status);
+            return 1;
+        }
+        fs::rename(p.document, dir / "sample.kml");
+        p.document = (dir / "sample.kml").string();
+        runs.push_back(std::move(p));
+    }
+
+    std::printf("%d rounds, interleaved; sync before every run; reference: %s writes of the same bytes%s\n", rounds,
+                "1 MiB", sync ? ", then fsync" : "");
+    for (int r = 0; r < rounds; ++r) {
+        for (Prepared& p : runs) {
+            const std::vector<std::string> reference = {self, "--write-reference", p.document,
+                                                        (p.refDir / "ref.kml").string(), std::to_string(p.bytes),
+                                                        sync ? "1" : "0"};
+            for (int k = 0; k < 2; ++k) {
+                const bool writerTurn = (k == 0) == (r % 2 == 0);
+                removeOutputs(p.outDir);
+                removeOutputs(p.refDir);
+                ::sync();
+                const Run run = runChild(writerTurn ? p.command : reference);
+                if (run.status != 0) {
+                    std::fprintf(stderr, "%s: %s failed (%d)\n", p.c->name, writerTurn ? "korvane-cli" : "reference",
+                                 run.status);
+                    return 1;
+                }
+                if (verbose)
+                    std::printf("  round %d %-11s %-9s %8.1f ms\n", r + 1, p.c->name, writerTurn ? "writer" : "reference",
+                                run.wall * 1e3);
+                if (writerTurn) {
+                    p.writer.push_back(run.wall);
+                    p.peakKb = std::max(p.peakKb, run.peakKb);
+                } else {
+                    p.reference.push_back(run.wall);
+                }
+            }
         }
     }
-    std::printf("ratio = overpass run (reading, geometry, writing) / one buffered write of the same bytes\n");
+
+    std::printf("%-11s %8s %10s %10s %10s %10s %7s %7s %8s %6s\n", "case", "MB out", "min ms", "median ms", "ref min",
+                "ref median", "ratio", "min", "peak MB", "aim");
+    bool allPass = true;
+    for (Prepared& p : runs) {
+        const double ratio = median(p.writer) / median(p.reference);
+        const double minRatio = minimum(p.writer) / minimum(p.reference);
+        const double peakMb = p.peakKb / 1024.0;
+        bool pass = ratio <= p.c->aim;
+        if (p.c->days == 7) pass = pass && peakMb < rssAimMb;
+        allPass = allPass && pass;
+        std::printf("%-11s %8.1f %10.1f %10.1f %10.1f %10.1f %7.2f %7.2f %8.1f %6s\n", p.c->name, p.bytes / 1e6,
+                    minimum(p.writer) * 1e3, median(p.writer) * 1e3, minimum(p.reference) * 1e3,
+                    median(p.reference) * 1e3, ratio, minRatio, peakMb, pass ? "pass" : "FAIL");
+        removeOutputs(p.outDir);
+        removeOutputs(p.refDir);
+    }
+    std::printf("ratio = median run / median reference (min = min / min); aims: day-swath <= 1.3, day-track <= 1.5,\n"
+                "week-swath <= 1.3 and peak memory below %.0f MB\n",
+                rssAimMb);
+    std::printf("%s\n", allPass ? "PASS: every aim reached" : "FAIL: an aim was missed");
     return 0;
 }

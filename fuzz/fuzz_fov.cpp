@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "satellite/geometry.h"
@@ -44,11 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const TimeWindow window{fovWindowText(w.dateBeg, w.timeBeg), fovWindowText(w.dateStp, w.timeStp)};
     ReadStats stats;
-    if (!countFovRecords(path, layout, window, stats)) return 0;
     FovSeries series;
-    series.resize(static_cast<int>(stats.inWindow));
-    readFovRecords(path, layout, window, map, series);
-    if (series.count != stats.inWindow) __builtin_trap();  // the two passes agree
+    if (!readFovFile(path, layout, window, map, series, stats, 1)) return 0;
+    if (series.count != stats.inWindow) __builtin_trap();
+    {
+        // Read in small blocks on three threads: the same series and counts.
+        ReadStats splitStats;
+        FovSeries split;
+        if (!detail::readFovFileInBlocks(path, layout, window, map, split, splitStats, 3, 97)) __builtin_trap();
+        if (splitStats.inWindow != stats.inWindow || splitStats.skippedLines != stats.skippedLines ||
+            split.count != series.count || split.dates != series.dates || split.times != series.times)
+            __builtin_trap();
+        for (int r = 0; series.count > 0 && r < 3; ++r)
+            if (std::memcmp(split.lat[r].data(), series.lat[r].data(), series.lat[r].size() * sizeof(float)) != 0 ||
+                std::memcmp(split.lon[r].data(), series.lon[r].data(), series.lon[r].size() * sizeof(float)) != 0)
+                __builtin_trap();
+    }
     if (row.derivedSwathKm) deriveSwathEdges(series, row.derivedSwathKm);
     OverpassOptions options;
     options.key = key;
@@ -56,8 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.jumpSplit = row.jumpSplit;
     options.swathOverlays = row.swathOverlays;
     options.appDir = "/opt/" + name;  // a folder name of any bytes
+    options.threads = 1;
     korvane::StringSink out;
     writeOverpassDocument(out, series, options);
     korvane::fuzz::trapUnlessWellFormedXml(out.data);
+    options.threads = 3;  // rendered on worker threads: the same bytes
+    korvane::StringSink parallel;
+    writeOverpassDocument(parallel, series, options);
+    if (parallel.data != out.data) __builtin_trap();
     return 0;
 }

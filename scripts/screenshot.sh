@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the windows (main window with the example flight
-# calculated, profile plot, hints, satellite panel) in real windows under Xvfb.
+# calculated, profile plot, hints, satellite panel, the coincidence table of the dated example
+# flight) in real windows under Xvfb.
 #   scripts/screenshot.sh [WORKSHEET] [OUTDIR]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,5 +20,6 @@ for d in img models; do
 done
 mkdir -p "$out"
 cd "$work"
-xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out"
+xvfb-run -a -s '-screen 0 1280x800x24' "$build/tools/korvane-screenshot" "$sheet" "$out" \
+  "$top/examples/overpass_flight.txt" "$top/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"
 echo "screenshots in $out"

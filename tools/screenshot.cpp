@@ -1,7 +1,8 @@
 // Takes the README's pictures of the program's windows, with a worksheet opened and
 // calculated. Run under a real X server (scripts/screenshot.sh starts Xvfb).
-//   korvane-screenshot WORKSHEET OUTDIR
-// writes OUTDIR/main-window.png, plot-window.png, hints-window.png and satellite-panel.png.
+//   korvane-screenshot WORKSHEET OUTDIR [DATED_WORKSHEET FOV]
+// writes OUTDIR/main-window.png, plot-window.png, hints-window.png and satellite-panel.png, and
+// with a worksheet that has a flight date and a FOV file, coincidence-window.png.
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <cstdio>
 
 #include "app_look.h"
+#include "coincidence_window.h"
+#include "document.h"
 #include "desktop_services.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
@@ -37,8 +40,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     korvane::gui::applyApplicationLook(app);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUTDIR\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: korvane-screenshot WORKSHEET OUTDIR [DATED_WORKSHEET FOV]\n");
         return 1;
     }
     PrintingPrompt prompt;
@@ -70,7 +73,24 @@ int main(int argc, char** argv)
         window.findChild<QAction*>("mSatFileCreate")->trigger();
         QTimer::singleShot(300, [&] {
             save(window, "satellite-panel.png");
-            app.quit();
+            if (argc != 5) {
+                app.quit();
+                return;
+            }
+            if (!window.document()->open(argv[3])) {
+                std::fprintf(stderr, "cannot open %s\n", argv[3]);
+                code = 1;
+            }
+            window.findChild<QPushButton*>("btnCAL")->click();
+            window.findChild<QAction*>("mFindCoincidences")->trigger();
+            auto* coincidences = window.findChild<korvane::gui::CoincidenceWindow*>("fCoincidences");
+            coincidences->setFovFiles({QString::fromLocal8Bit(argv[4])});
+            coincidences->find();
+            coincidences->resize(1270, 290);
+            QTimer::singleShot(600, [&, coincidences] {
+                save(*coincidences, "coincidence-window.png");
+                app.quit();
+            });
         });
     });
     app.exec();

@@ -65,6 +65,7 @@ bool SafeFile::open(const std::string& targetPath)
     failed_ = false;
     reserved_ = false;
     written_ = 0;
+    startedToDisk_ = 0;
     ignoreFileSizeSignal();
 
     const fs::path target(resolvedTarget(targetPath));
@@ -115,6 +116,14 @@ bool SafeFile::writeAll(const char* bytes, size_t n)
         bytes += done;
         n -= static_cast<size_t>(done);
         written_ += static_cast<uint64_t>(done);
+    }
+    // A large file goes to disk while it is still being written, so that the sync at commit
+    // finds little left to do. This only starts the writing; commit() still syncs it all.
+    constexpr uint64_t writeBehind = 8u << 20;
+    if (written_ - startedToDisk_ >= writeBehind) {
+        (void)::sync_file_range(fd_, static_cast<off_t>(startedToDisk_), static_cast<off_t>(written_ - startedToDisk_),
+                                SYNC_FILE_RANGE_WRITE);
+        startedToDisk_ = written_;
     }
     return true;
 }

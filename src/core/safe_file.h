@@ -64,6 +64,7 @@ private:
     bool failed_ = false;
     bool reserved_ = false;
     uint64_t written_ = 0;
+    uint64_t startedToDisk_ = 0;  // bytes whose writing to disk has been started
     std::string buffer_;
 };
 

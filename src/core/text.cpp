@@ -175,6 +175,36 @@ std::optional<double> parseFloat(std::string_view s)
     return value;
 }
 
+std::optional<float> parseFloatToSingle(std::string_view s)
+{
+    // At most 15 digits and their power of ten are exact doubles, so their quotient is the
+    // correctly rounded double of the text, which is what from_chars gives.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const size_t n = s.size();
+    size_t i = 0;
+    const bool negative = n > 0 && s[0] == '-';
+    if (negative) ++i;
+    unsigned long long mantissa = 0;
+    int digits = 0, fraction = 0;
+    const size_t intStart = i;
+    for (; i < n && isDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    bool plain = i > intStart && digits <= 15;
+    if (plain && i < n && s[i] == '.') {
+        const size_t fracStart = ++i;
+        for (; i < n && isDigit(s[i]) && digits <= 15; ++i, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+        plain = i > fracStart;
+    }
+    if (plain && i == n && digits <= 15) {
+        const double v = static_cast<double>(mantissa) / powersOfTen[fraction];
+        return static_cast<float>(negative ? -v : v);
+    }
+    const std::optional<double> d = parseFloat(s);
+    if (!d) return std::nullopt;
+    return static_cast<float>(*d);
+}
+
 double strToFloat(std::string_view s)
 {
     if (auto v = parseFloat(s)) return *v;

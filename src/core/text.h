@@ -31,6 +31,10 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // gives no value; one too small reads as 0.
 std::optional<double> parseFloat(std::string_view s);
 
+// parseFloat rounded to single precision, the way the FOV reader takes its values. Plain
+// decimals ([-]digits[.digits], at most 15 digits) take a short road with the same result.
+std::optional<float> parseFloatToSingle(std::string_view s);
+
 // Like parseFloat, but raises ConversionError("'<s>' is not a valid floating point value").
 double strToFloat(std::string_view s);
 

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app_texts.h"
 #include "calc/flight_times.h"
 #include "coincide/find.h"
 #include "coincide/table.h"
@@ -75,7 +76,7 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
     filesView_->setReadOnly(true);
     filesView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     filesView_->setPlaceholderText("Satellite FOV files ...");
-    filesView_->setFixedHeight(60);
+    filesView_->setFixedHeight(46);
     inputRow->addWidget(filesView_, 1);
     browseButton_ = new QPushButton("Browse ...", this);
     browseButton_->setObjectName("btnCoincidenceBrowse");
@@ -107,12 +108,20 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
     table_ = new QTableWidget(0, coincide::columnCount, this);
     table_->setObjectName("tblCoincidences");
     QStringList headers;
-    for (int c = 0; c < coincide::columnCount; ++c) headers << coincide::columnHeader(c);
+    // Two lines a header, so that the table fits: "Distance\n(km)", "Half-width\nA (km)".
+    for (int c = 0; c < coincide::columnCount; ++c) {
+        QString h = coincide::columnHeader(c);
+        const int blank = h.indexOf(' ');
+        if (blank > 0) h[blank] = '\n';
+        headers << h;
+    }
     table_->setHorizontalHeaderLabels(headers);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setSortIndicator(coincide::colAircraftUtc, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(table_, 1);
 
@@ -153,13 +162,13 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
 
 void CoincidenceWindow::present()
 {
-    if (files_.isEmpty() && panelFiles_) setFiles(panelFiles_());
+    if (files_.isEmpty() && panelFiles_) setFovFiles(panelFiles_());
     show();
     raise();
     activateWindow();
 }
 
-void CoincidenceWindow::setFiles(const QStringList& files)
+void CoincidenceWindow::setFovFiles(const QStringList& files)
 {
     files_ = files;
     filesView_->setPlainText(files.join('\n'));
@@ -168,7 +177,7 @@ void CoincidenceWindow::setFiles(const QStringList& files)
 void CoincidenceWindow::chooseFovFiles()
 {
     const QStringList chosen = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
-    if (!chosen.isEmpty()) setFiles(chosen);
+    if (!chosen.isEmpty()) setFovFiles(chosen);
 }
 
 void CoincidenceWindow::find()
@@ -179,7 +188,7 @@ void CoincidenceWindow::find()
         return;
     }
     if (!document_.calcCurrent()) {
-        prompt_.show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        prompt_.show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     const calc::TimedFlight timed =
@@ -244,6 +253,8 @@ void CoincidenceWindow::fillTable()
         }
     }
     table_->setSortingEnabled(true);
+    table_->sortByColumn(coincide::colAircraftUtc, Qt::AscendingOrder);  // as found: by the aircraft's time
+    table_->resizeRowsToContents();
     updateButtons();
 }
 

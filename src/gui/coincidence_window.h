@@ -31,6 +31,7 @@ public:
 
     // Shows the window in front of its parent, with the panel's files when it has none of its own.
     void present();
+    void setFovFiles(const QStringList& files);
     const std::vector<coincide::Coincidence>& rows() const { return rows_; }
     QTableWidget* table() const { return table_; }
 
@@ -42,7 +43,6 @@ public slots:
     void saveKml();
 
 private:
-    void setFiles(const QStringList& files);
     void fillTable();
     // The rows in the order the table shows them (as the user sorted it).
     std::vector<coincide::Coincidence> shownRows() const;

@@ -246,7 +246,7 @@ calc::CalcResult Document::calculate(UserPrompt& prompt)
             calcCurrent_ = false;  // some rows were rewritten: the old results no longer match
             throw;
         }
-        calcCurrent_ = result.current;
+        calcCurrent_ = result.validated;  // a rejected run leaves no current results
         results_ = std::make_shared<CalcResults>(CalcResults{result.plan, result.legs});
     });
     return result;

@@ -257,7 +257,7 @@ QWidget* MainWindow::buildButtonBar()
     bar->setFixedHeight(49);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(6);
+    row->setSpacing(4);
 
     auto button = [bar](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, bar);
@@ -276,6 +276,18 @@ QWidget* MainWindow::buildButtonBar()
     runGoogleEarthButton_->setToolTip("Force Run or Update Google Earth Image");
     runGoogleEarthButton_->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
     runGoogleEarthButton_->hide();
+    // The bar keeps its layout whatever it shows: the QuickUpdate button is as wide as its
+    // widest caption and "Run GoogleEarth NOW!" keeps its place while it is hidden.
+    int updateWidth = 0;
+    for (const char* caption : {"Quick Update KML File -> Google Earth", "Update Complete", "QuickUpdate KML File -> Google Earth"}) {
+        quickUpdateButton_->setText(caption);
+        updateWidth = std::max(updateWidth, quickUpdateButton_->sizeHint().width());
+    }
+    quickUpdateButton_->setFixedWidth(updateWidth);
+    runGoogleEarthButton_->setFixedWidth(updateWidth);
+    QSizePolicy keepPlace = runGoogleEarthButton_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    runGoogleEarthButton_->setSizePolicy(keepPlace);
 
     keepPreviousTracks_ = new QCheckBox("Keep Previously Created Track(s)", bar);
     keepPreviousTracks_->setObjectName("cbKeepPreviousTrack");
@@ -334,8 +346,15 @@ QWidget* MainWindow::buildButtonBar()
 
     row->addWidget(calculateButton_);
     row->addWidget(saveKmlButton_);
-    row->addWidget(quickUpdateButton_);
-    row->addWidget(runGoogleEarthButton_);
+    // QuickUpdate and "Run GoogleEarth NOW!" share one column, so the bar has room for both.
+    auto* updateColumn = new QVBoxLayout;
+    updateColumn->setSpacing(1);
+    for (QPushButton* b : {quickUpdateButton_, runGoogleEarthButton_}) {
+        b->setMinimumHeight(0);
+        b->setFixedHeight(22);
+        updateColumn->addWidget(b);
+    }
+    row->addLayout(updateColumn);
     row->addLayout(trackColumn);
     row->addLayout(iconColumn);
     row->addWidget(useAltitude_);
@@ -527,17 +546,19 @@ void MainWindow::enterCoordinate()
     QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
-            services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
+            services_.dialogs->askText(texts::coordinateEntryCaption, texts::coordinateEntryPrompt, text);
         if (!entry) break;
-        QString typed = *entry;
-        for (QChar& c : typed)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = ' ';  // a cell holds no control character
-        const calc::EntryCheck check = calc::checkCoordinateEntry(toStd(typed));
+        std::string typed = toStd(*entry);
+        blankControls(typed);  // a pasted tab or line end counts as a blank
+        const calc::EntryCheck check = calc::checkCoordinateEntry(typed);
         if (check.verdict == calc::EntryVerdict::Accepted) {
             doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
-        services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
+        const char* message = check.verdict == calc::EntryVerdict::MessageA   ? texts::coordinateSignMessage
+                              : check.verdict == calc::EntryVerdict::MessageB ? texts::coordinateDegreesMessage
+                                                                              : texts::coordinateMinutesMessage;
+        services_.prompt->show(MessageKind::Error, texts::coordinateEntryErrorCaption, message);
         text = *entry;
     }
     grid_->setFocus();
@@ -772,7 +793,7 @@ void MainWindow::restoreQuickUpdateCaption()
 void MainWindow::saveKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     std::optional<calc::FlightTimes> times;
@@ -787,7 +808,7 @@ void MainWindow::saveKml()
 void MainWindow::quickUpdateKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     exportTrack(true);
@@ -829,8 +850,8 @@ void MainWindow::exportTrack(bool quickUpdate)
         }
         if (kmlFileName_ != lastOpenedKml_) {
             lastOpenedKml_ = kmlFileName_;
-            services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
             runGoogleEarthButton_->hide();
+            openCollection(false);
         } else {
             runGoogleEarthButton_->show();
         }
@@ -874,7 +895,7 @@ void MainWindow::findCoincidences()
 void MainWindow::showProfile()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     if (!plot_) return;
@@ -882,9 +903,18 @@ void MainWindow::showProfile()
     plot_->fillProfilePlot();
 }
 
-void MainWindow::runGoogleEarth()
+void MainWindow::runGoogleEarth() { openCollection(true); }
+
+void MainWindow::openCollection(bool everyTime)
 {
-    services_.desktop->open(QString::fromStdString(kml::collectionPath(toStd(appDir_))));
+    const std::string path = kml::collectionPath(toStd(appDir_));
+    if (services_.desktop->open(QString::fromStdString(path)) || (openFailureShown_ && !everyTime)) return;
+    openFailureShown_ = true;
+    services_.prompt->show(MessageKind::Warning, "Google Earth did not open ...",
+                           "No application could be started for the track collection file. Open it in Google "
+                           "Earth by hand (File -> Open):\n\n" + path +
+                               "\n\nTo have .kml files open in Google Earth, make it the default application "
+                               "for them (see the README, \"Google Earth\").");
 }
 
 void MainWindow::showRangeCirclePanel()

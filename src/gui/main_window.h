@@ -124,6 +124,10 @@ private:
     bool trackTimes(std::optional<calc::FlightTimes>& times);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
+    // Hands the collection file to the application registered for .kml files. When none could
+    // be started, a message names the file to open by hand: once per run for the automatic
+    // hand-off (everyTime false), at every failure for the "Run GoogleEarth NOW!" button.
+    void openCollection(bool everyTime);
     // The timer tick: the QuickUpdate caption returns after "Update Complete".
     void restoreQuickUpdateCaption();
     // Runs a command; an exception that escapes it is shown in the standard exception box.
@@ -146,6 +150,7 @@ private:
 
     QString kmlFileName_;      // the track file of the last Save as KML
     QString lastOpenedKml_;    // the track Google Earth was last asked to open
+    bool openFailureShown_ = false;  // the collection file could not be handed to an application
 
     WorksheetModel* model_;
     WorksheetView* grid_;

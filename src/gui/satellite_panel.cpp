@@ -146,43 +146,43 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet("QLabel { font-weight: bold; }");
     top->addWidget(title, 1);
-    btnSatClose = makeCloseButton(this, "btnSatClose");
-    top->addWidget(btnSatClose);
+    closeButton_ = makeCloseButton(this, "btnSatClose");
+    top->addWidget(closeButton_);
     layout->addLayout(top);
 
     auto* source = new QHBoxLayout;
     auto* label8 = new QLabel("INPUT:  Satellite FOV Filenames -- please download from :", this);
     label8->setObjectName("Label8");
     source->addWidget(label8);
-    urlYelmo = new ClickLabel(texts::dataCentreAddress, this);
-    urlYelmo->setObjectName("urlYelmo");
-    urlYelmo->setStyleSheet("QLabel { color: blue; text-decoration: underline; }");
-    urlYelmo->setCursor(Qt::PointingHandCursor);
-    source->addWidget(urlYelmo);
+    dataCentreLink_ = new ClickLabel(texts::dataCentreAddress, this);
+    dataCentreLink_->setObjectName("urlYelmo");
+    dataCentreLink_->setStyleSheet("QLabel { color: blue; text-decoration: underline; }");
+    dataCentreLink_->setCursor(Qt::PointingHandCursor);
+    source->addWidget(dataCentreLink_);
     source->addStretch();
     layout->addLayout(source);
 
     auto* inputRow = new QHBoxLayout;
-    inFOV = new QPlainTextEdit(this);
-    inFOV->setObjectName("inFOV");
-    inFOV->setReadOnly(true);
-    inFOV->setLineWrapMode(QPlainTextEdit::NoWrap);
-    inFOV->setMinimumHeight(70);
-    inputRow->addWidget(inFOV, 1);
-    btnSatBrowse = new QPushButton("Browse ...", this);
-    btnSatBrowse->setObjectName("btnSatBrowse");
-    inputRow->addWidget(btnSatBrowse, 0, Qt::AlignTop);
+    fovFileList_ = new QPlainTextEdit(this);
+    fovFileList_->setObjectName("inFOV");
+    fovFileList_->setReadOnly(true);
+    fovFileList_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    fovFileList_->setMinimumHeight(70);
+    inputRow->addWidget(fovFileList_, 1);
+    browseFovButton_ = new QPushButton("Browse ...", this);
+    browseFovButton_->setObjectName("btnSatBrowse");
+    inputRow->addWidget(browseFovButton_, 0, Qt::AlignTop);
     layout->addLayout(inputRow);
 
     layout->addWidget(new QLabel("OUTPUT: This is the Directory where the Satellite Overpass KML Files are saved :", this));
     auto* outputRow = new QHBoxLayout;
-    outSatKML = new QLineEdit(this);
-    outSatKML->setObjectName("outSatKML");
-    outSatKML->setReadOnly(true);
-    outputRow->addWidget(outSatKML, 1);
-    btnSatBrowseOutput = new QPushButton("Browse ...", this);
-    btnSatBrowseOutput->setObjectName("btnSatBrowseOutput");
-    outputRow->addWidget(btnSatBrowseOutput);
+    outputFolder_ = new QLineEdit(this);
+    outputFolder_->setObjectName("outSatKML");
+    outputFolder_->setReadOnly(true);
+    outputRow->addWidget(outputFolder_, 1);
+    browseOutputButton_ = new QPushButton("Browse ...", this);
+    browseOutputButton_->setObjectName("btnSatBrowseOutput");
+    outputRow->addWidget(browseOutputButton_);
     layout->addLayout(outputRow);
 
     auto* windowRow = new QHBoxLayout;
@@ -195,10 +195,10 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     memo->setFixedSize(190, 86);
     windowRow->addWidget(memo);
     auto* grid = new QGridLayout;
-    strDateBeg = field(this, "strDateBeg", 8, "2012mmdd");
-    strTimeBeg = field(this, "strTimeBeg", 4, "0000");
-    strDateStp = field(this, "strDateStp", 8, "2012mmdd");
-    strTimeStp = field(this, "strTimeStp", 4, "2400");
+    startDate_ = field(this, "strDateBeg", 8, "2012mmdd");
+    startTime_ = field(this, "strTimeBeg", 4, "0000");
+    stopDate_ = field(this, "strDateStp", 8, "2012mmdd");
+    stopTime_ = field(this, "strTimeStp", 4, "2400");
     grid->addWidget(new QLabel("  YYYYMMDD", this), 0, 1);
     grid->addWidget(new QLabel("HHMM", this), 0, 2);
     auto* start = new QLabel("Start: ", this);
@@ -206,11 +206,11 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     auto* stop = new QLabel("Stop:", this);
     stop->setObjectName("Label4");
     grid->addWidget(start, 1, 0);
-    grid->addWidget(strDateBeg, 1, 1);
-    grid->addWidget(strTimeBeg, 1, 2);
+    grid->addWidget(startDate_, 1, 1);
+    grid->addWidget(startTime_, 1, 2);
     grid->addWidget(stop, 2, 0);
-    grid->addWidget(strDateStp, 2, 1);
-    grid->addWidget(strTimeStp, 2, 2);
+    grid->addWidget(stopDate_, 2, 1);
+    grid->addWidget(stopTime_, 2, 2);
     windowRow->addLayout(grid);
     windowRow->addStretch();
     layout->addLayout(windowRow);
@@ -220,14 +220,14 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     timeTags_->setToolTip("For Google Earth's time slider, together with a time-tagged flight track");
     layout->addWidget(timeTags_);
 
-    btnCreateSatKML = new QPushButton("Generate Satellite Overpass KML File(s)", this);
-    btnCreateSatKML->setObjectName("btnCreateSatKML");
-    layout->addWidget(btnCreateSatKML);
+    generateButton_ = new QPushButton("Generate Satellite Overpass KML File(s)", this);
+    generateButton_->setObjectName("btnCreateSatKML");
+    layout->addWidget(generateButton_);
 
-    connect(btnSatBrowse, &QPushButton::clicked, this, &SatellitePanel::chooseFovFiles);
-    connect(btnSatBrowseOutput, &QPushButton::clicked, this, &SatellitePanel::chooseOutputFolder);
-    connect(btnCreateSatKML, &QPushButton::clicked, this, &SatellitePanel::generate);
-    connect(urlYelmo, &ClickLabel::clicked, this, &SatellitePanel::openDataCentre);
+    connect(browseFovButton_, &QPushButton::clicked, this, &SatellitePanel::chooseFovFiles);
+    connect(browseOutputButton_, &QPushButton::clicked, this, &SatellitePanel::chooseOutputFolder);
+    connect(generateButton_, &QPushButton::clicked, this, &SatellitePanel::generate);
+    connect(dataCentreLink_, &ClickLabel::clicked, this, &SatellitePanel::openDataCentre);
     resize(560, 380);
     hide();
 }
@@ -236,21 +236,21 @@ void SatellitePanel::chooseFovFiles()
 {
     // A cancelled dialog leaves its list empty while the memo still shows the old files.
     files_ = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
-    if (!files_.isEmpty()) inFOV->setPlainText(files_.join('\n'));
+    if (!files_.isEmpty()) fovFileList_->setPlainText(files_.join('\n'));
 }
 
 void SatellitePanel::chooseOutputFolder()
 {
-    outSatKML->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: "));
+    outputFolder_->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: "));
 }
 
 void SatellitePanel::generate()
 {
     satellite::BatchInput input;
     for (const QString& f : files_) input.files.push_back(f.toStdString());
-    input.outDir = outSatKML->text().toStdString();
-    input.window = {strDateBeg->text().toStdString(), strTimeBeg->text().toStdString(),
-                    strDateStp->text().toStdString(), strTimeStp->text().toStdString()};
+    input.outDir = outputFolder_->text().toStdString();
+    input.window = {startDate_->text().toStdString(), startTime_->text().toStdString(),
+                    stopDate_->text().toStdString(), stopTime_->text().toStdString()};
     input.appDir = appDir_.toStdString();
     input.timeTags = timeTags_->isChecked();
     input.contactAddress = texts::authorEmail1;

@@ -22,7 +22,7 @@ class SatellitePanel : public QFrame {
 public:
     SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dialogs, Desktop& desktop, const QString& appDir);
 
-    QPushButton* closeButton() const { return btnSatClose; }
+    QPushButton* closeButton() const { return closeButton_; }
     // The FOV files chosen with Browse: what Generate works on.
     const QStringList& files() const { return files_; }
     // Set when validation or any file of the last Generate failed.
@@ -44,10 +44,10 @@ private:
     QStringList files_;  // the file dialog's list: what Generate works on
     bool satRunFailed_ = false;
 
-    ClickLabel* urlYelmo;
-    QPlainTextEdit* inFOV;
-    QPushButton *btnSatBrowse, *btnSatBrowseOutput, *btnCreateSatKML, *btnSatClose;
-    QLineEdit *outSatKML, *strDateBeg, *strTimeBeg, *strDateStp, *strTimeStp;
+    ClickLabel* dataCentreLink_;
+    QPlainTextEdit* fovFileList_;
+    QPushButton *browseFovButton_, *browseOutputButton_, *generateButton_, *closeButton_;
+    QLineEdit *outputFolder_, *startDate_, *startTime_, *stopDate_, *stopTime_;
     QCheckBox* timeTags_;
 };
 

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app_texts.h"
 #include "panel_widgets.h"
@@ -95,18 +97,42 @@ void HintsWindow::print()
     const gui::AskingWindow asking(this);
     if (!dialogs_) return;
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     if (!dialogs_->setUpPrinter(printer)) return;
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (prompt_) prompt_->show(MessageKind::Error, gui::texts::applicationTitle, "The printer could not start the print job.");
         return;
     }
-    // Every line one line height below the one before, all on one page, in the printer's font.
-    painter.setFont(QFont());
-    const QFontMetrics metrics = painter.fontMetrics();
+    // Within the page's margins, each line of the text below the one before; a line wider than
+    // the page wraps. The printer's font gets smaller (down to 6 points) until every line fits
+    // on one page; whatever still does not fit goes on to the next page.
     const QStringList lines = helpLines();
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(1, metrics.height() * i + metrics.ascent()), lines[i]);
+    const QRectF page(0, 0, printer.width(), printer.height());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto heightOf = [&](const QString& line) {
+        const double one = painter.fontMetrics().height();
+        return line.isEmpty() ? one : std::max(one, painter.boundingRect(QRectF(0, 0, page.width(), 1e9), line, wrap).height());
+    };
+    QFont font;
+    for (double points = std::max(font.pointSizeF(), 6.0); points >= 6; points -= 0.5) {
+        font.setPointSizeF(points);
+        painter.setFont(font);
+        double total = 0;
+        for (const QString& line : lines) total += heightOf(line);
+        if (total <= page.height()) break;
+    }
+    double y = 0;
+    for (const QString& line : lines) {
+        const double h = heightOf(line);
+        if (y > 0 && y + h > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(QRectF(0, y, page.width(), h), line, wrap);
+        y += h;
+    }
     painter.end();
 }
 

@@ -1,14 +1,17 @@
 #include "profile_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -24,6 +27,7 @@
 #include <cmath>
 
 #include "panel_widgets.h"
+#include "safe_file.h"
 #include "qt_prompt.h"
 #include "text.h"
 
@@ -127,6 +131,51 @@ void setCategoryLabels(QCategoryAxis* axis, const std::vector<std::pair<double, 
     }
 }
 
+// The point labels in [min, max] that leave room for each other, taken from left to right;
+// left and width are the plot area's in pixels (with no width yet, every label in range).
+std::vector<std::pair<double, QString>> labelsThatFit(const std::vector<std::pair<double, QString>>& all, double min,
+                                                      double max, double left, double width, const QFont& font)
+{
+    constexpr double gap = 4;  // pixels between two labels
+    const QFontMetricsF metrics(font);
+    std::vector<std::pair<double, QString>> out;
+    double lastRight = -1e300;
+    for (const auto& [x, text] : all) {
+        if (!(x >= min && x <= max)) continue;
+        if (width > 0 && max > min) {
+            double textWidth = 0;
+            for (const QString& line : text.split('\n')) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+            const double centre = left + (x - min) / (max - min) * width;
+            if (centre - textWidth / 2 < lastRight + gap) continue;
+            lastRight = centre + textWidth / 2;
+        }
+        out.emplace_back(x, text);
+    }
+    return out;
+}
+
+// A tick step of 1, 2 or 5 times a power of ten, the smallest that gives at most `ticks`
+// steps over span (and at least `least`); 0 when the span has no usable width.
+double tickStep(double span, int ticks, double least = 0)
+{
+    const double raw = std::max(span / ticks, least);
+    if (!(raw > 0) || !std::isfinite(raw)) return 0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / power;
+    return (f <= 1 + 1e-9 ? 1 : f <= 2 + 1e-9 ? 2 : f <= 5 + 1e-9 ? 5 : 10) * power;
+}
+
+// Ticks at the multiples of a step over the axis's range, with as many decimals as the step needs.
+void setTicks(QValueAxis* axis, double step)
+{
+    if (!(step > 0) || !std::isfinite(step)) return;  // the axis keeps the ticks it has
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QString("%.%1f").arg(std::min(decimals, 12)));
+}
+
 }  // namespace
 
 ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -187,7 +236,6 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     bottom_->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
     left_->setGridLinePen(QPen(Qt::black, 1, Qt::DashDotDotLine));
     right_->setGridLineVisible(false);
-    right_->setLabelFormat("%.0f");
     chart_->addAxis(bottom_, Qt::AlignBottom);
     chart_->addAxis(top_, Qt::AlignTop);
     chart_->addAxis(left_, Qt::AlignLeft);
@@ -299,6 +347,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(closeButton_, &QPushButton::clicked, this, &ProfileWindow::hide);
     connect(chart_, &QChart::plotAreaChanged, this, &ProfileWindow::placeMarks);
     connect(bottom_, &QCategoryAxis::rangeChanged, this, &ProfileWindow::placeMarks);
+    connect(top_, &QCategoryAxis::rangeChanged, this, &ProfileWindow::placeMarks);
     connect(left_, &QValueAxis::rangeChanged, this, [this] {
         syncRightAxis();
         placeMarks();
@@ -368,8 +417,10 @@ void ProfileWindow::fillProfilePlot()
     markLine_->setPen(QPen(plotColour_, 3));
     markers_->setColor(plotColour_);
     markers_->setBorderColor(plotColour_);
-    setCategoryLabels(bottom_, cumLabels);
-    setCategoryLabels(top_, localLabels);
+    bottomAll_ = std::move(cumLabels);
+    topAll_ = std::move(localLabels);
+    shownBottom_.clear();
+    shownTop_.clear();
 
     for (QGraphicsSimpleTextItem* item : markItems_) delete item;
     markItems_.clear();
@@ -405,26 +456,41 @@ void ProfileWindow::fillProfilePlot()
 
 void ProfileWindow::placeMarks()
 {
-    // The leg-time mark of a point stands above it, at the end of an arrow of 8 pixels.
+    // The axes show the labels of the points in view that have room; a label that would
+    // overprint the one before it is left out.
     const QRectF area = chart_->plotArea();
+    auto showLabels = [&](QCategoryAxis* axis, const std::vector<std::pair<double, QString>>& all,
+                          std::vector<std::pair<double, QString>>& shown) {
+        auto fit = labelsThatFit(all, axis->min(), axis->max(), area.left(), area.width(), axis->labelsFont());
+        if (fit == shown && !axis->categoriesLabels().isEmpty() == !fit.empty()) return;
+        shown = std::move(fit);
+        setCategoryLabels(axis, shown);
+    };
+    showLabels(bottom_, bottomAll_, shownBottom_);
+    showLabels(top_, topAll_, shownTop_);
+
+    // The leg-time mark of a point stands above it, at the end of an arrow of 8 pixels; a mark
+    // outside the plot area or over one already shown is hidden.
+    std::vector<QRectF> taken;
     for (QGraphicsSimpleTextItem* item : markItems_) {
         const QPointF pos = chart_->mapToPosition(item->data(0).toPointF(), markLine_);
         const QRectF box = item->boundingRect();
         item->setPos(pos.x() - box.width() / 2, pos.y() - 8 - box.height());
-        item->setVisible(area.contains(pos));
+        const QRectF placed = box.translated(item->pos());
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(placed); });
+        item->setVisible(area.contains(pos) && free);
+        if (item->isVisible()) taken.push_back(placed);
     }
 }
 
 void ProfileWindow::syncRightAxis()
 {
-    // The metres of the left axis's thousands of feet, labelled every 100 m or a multiple.
+    // Ticks of 1, 2 or 5 times a power of ten: on the left in thousands of feet, on the right
+    // in the metres of the same range, every 100 m or a multiple.
+    setTicks(left_, tickStep(left_->max() - left_->min(), 8));
     const double lo = left_->min() * 304.8, hi = left_->max() * 304.8;
     right_->setRange(lo, hi);
-    double step = 100;
-    while ((hi - lo) / step > 10) step *= 2;
-    right_->setTickType(QValueAxis::TicksDynamic);
-    right_->setTickAnchor(0);
-    right_->setTickInterval(step);
+    setTicks(right_, tickStep(hi - lo, 10, 100));
 }
 
 ProfileWindow::Range ProfileWindow::range(Qt::Alignment axis) const
@@ -618,7 +684,14 @@ void ProfileWindow::saveJpeg()
     const QString path = dialogs_->saveFileName("Saving image to file ... ",
                                                 "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
     if (path.isEmpty()) return;
-    if (!picture.save(path, "JPG")) error("The picture cannot be written to " + path + ".");
+    // Encoded in memory, then written through the safe writer: a failed save keeps the old file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(picture) ||
+        !writeFileSafely(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size()))))
+        error("The picture cannot be written to " + path + ".");
 }
 
 void ProfileWindow::printChart()
@@ -645,9 +718,14 @@ void ProfileWindow::printChart()
         error("The printer could not start the print job.");
         return;
     }
+    // The page less 5 % on each side; the picture keeps its proportions and stands in the middle.
     const int w = printer.width(), h = printer.height();
     const int mx = static_cast<int>(std::floor(w * 5 * 0.01)), my = static_cast<int>(std::floor(h * 5 * 0.01));
-    painter.drawImage(QRect(QPoint(mx, my), QPoint(w - mx, h - my)), picture);
+    const QRect area(QPoint(mx, my), QPoint(w - mx, h - my));
+    QSize size = picture.size();
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), size),
+                      picture);
     if (!painter.end()) error("The print job could not be finished.");
 }
 

@@ -64,6 +64,7 @@ public:
     };
     Range range(Qt::Alignment axis) const;
     std::vector<QPointF> points() const;
+    // The point labels the bottom and top axes show now (those in view that have room).
     QStringList bottomLabels() const;
     QStringList topLabels() const;
     QStringList marks() const;
@@ -112,6 +113,8 @@ private:
     QCategoryAxis *bottom_, *top_;
     QValueAxis *left_, *right_;
     std::vector<QGraphicsSimpleTextItem*> markItems_;
+    // The labels of the points (x, text) for the bottom and top axes, and those shown now.
+    std::vector<std::pair<double, QString>> bottomAll_, topAll_, shownBottom_, shownTop_;
     QLabel* readout_;
     QLabel *plotColourLabel_, *backgroundColourLabel_;
     gui::ClickLabel *plotColourSwatch_, *backgroundColourSwatch_;

@@ -150,12 +150,12 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
     return picked;
 }
 
-void QtDesktop::open(const QString& fileOrUrl)
+bool QtDesktop::open(const QString& fileOrUrl)
 {
     const QUrl url = fileOrUrl.contains(QLatin1String("://")) || fileOrUrl.startsWith(QLatin1String("mailto:"))
                          ? QUrl(fileOrUrl)
                          : QUrl::fromLocalFile(fileOrUrl);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 }  // namespace korvane::gui

@@ -42,8 +42,9 @@ public:
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Asks the desktop to open a file or web address; the result is not examined.
-    virtual void open(const QString& fileOrUrl) = 0;
+    // Asks the desktop to open a file or web address; false when no application could be
+    // started for it (nothing is read back: true does not mean that the file was shown).
+    virtual bool open(const QString& fileOrUrl) = 0;
 };
 
 // The Qt dialogs, in front of the window that asks. With a settings store they open in the
@@ -72,7 +73,7 @@ private:
 
 class QtDesktop : public Desktop {
 public:
-    void open(const QString& fileOrUrl) override;
+    bool open(const QString& fileOrUrl) override;
 };
 
 }  // namespace korvane::gui

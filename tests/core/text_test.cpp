@@ -185,3 +185,43 @@ TEST(Trim, RemovesBlanksAndControlsAtBothEnds)
 
 }  // namespace
 }  // namespace korvane::text
+
+namespace korvane::text {
+namespace {
+
+// The short road for plain decimals gives what parseFloat rounded to a float gives.
+TEST(Text, ParseFloatToSingleAgreesWithParseFloat)
+{
+    auto expected = [](const std::string& t) -> std::optional<float> {
+        const std::optional<double> d = parseFloat(t);
+        if (!d) return std::nullopt;
+        return static_cast<float>(*d);
+    };
+    auto same = [](std::optional<float> a, std::optional<float> b) {
+        if (!a || !b) return !a && !b;
+        return std::memcmp(&*a, &*b, sizeof(float)) == 0;  // -0 and 0 differ
+    };
+    const char* fixed[] = {"0", "-0", "-0.0000", "0.0000", "12.5", "-179.9999", "90.0000", "16777217",
+                           "16777219", "0.1", "123456789012345", "1234567890123456", "0.000000000000001",
+                           "9999999999999999", "12.", ".5", "+5", "1e5", "1e39", "-", "", "1.2.3", "12a",
+                           "3.4028235677973366e38", "340282356779733661637539395458142568448", "00000000000000012.5"};
+    for (const char* t : fixed) EXPECT_TRUE(same(parseFloatToSingle(t), expected(t))) << t;
+    unsigned long long seed = 12345;
+    auto next = [&]() { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int k = 0; k < 300000; ++k) {
+        std::string t = next() % 2 ? "-" : "";
+        const int intDigits = 1 + static_cast<int>(next() % 9), fracDigits = static_cast<int>(next() % 10);
+        for (int d = 0; d < intDigits; ++d) t += static_cast<char>('0' + (next() >> 33) % 10);
+        if (fracDigits) t += '.';
+        for (int d = 0; d < fracDigits; ++d) t += static_cast<char>('0' + (next() >> 33) % 10);
+        ASSERT_TRUE(same(parseFloatToSingle(t), expected(t))) << t;
+    }
+    // Halfway between two floats, as a decimal: the double is exact, the float rounds to even.
+    for (unsigned m = (1u << 24) + 1; m < (1u << 24) + 200; m += 2) {
+        const std::string t = std::to_string(m) + ".0";
+        EXPECT_TRUE(same(parseFloatToSingle(t), expected(t))) << t;
+    }
+}
+
+}  // namespace
+}  // namespace korvane::text

@@ -65,6 +65,7 @@ private slots:
     void redoRepeatsEveryStep();
     void openingStartsANewHistory();
     void undoOfACalculationBringsBackItsResults();
+    void theShownProfileFollowsTheDocument();
     void pasteKeyInAnOpenEditorPastesTheBlock();
     void pasteKeyInAnOpenEditorInsertsASingleField();
     void copyAndCutKeysInAnOpenEditor();
@@ -208,6 +209,28 @@ void EditHistoryTest::undoOfACalculationBringsBackItsResults()
     action(p, "AltitudeVsTime1")->trigger();
     QVERIFY(p.prompt.messages.empty());
     QCOMPARE(p.plot->points().size(), size_t(5));
+}
+
+void EditHistoryTest::theShownProfileFollowsTheDocument()
+{
+    // The profile window draws the document's last results: a new Calculate, and its undo,
+    // redraw it while it is open.
+    Program p;
+    p.show();
+    openFile(p, fixture("five_waypoints.txt"));
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    action(p, "AltitudeVsTime1")->trigger();
+    QVERIFY(p.plot->isVisible());
+    const std::vector<QPointF> first = p.plot->points();
+    QCOMPARE(first.size(), size_t(5));
+    p.ws().setCell(colLat, 6, "36");
+    p.ws().setCell(colLon, 6, "-77");
+    p.ws().setCell(colSpeed, 6, "150");
+    p.form->model()->refresh();
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    QCOMPARE(p.plot->points().size(), size_t(6));
+    action(p, "mUndo")->trigger();
+    QCOMPARE(p.plot->points(), first);
 }
 
 void EditHistoryTest::pasteKeyInAnOpenEditorPastesTheBlock()

@@ -119,8 +119,13 @@ public:
 
 class RecordingDesktop : public gui::Desktop {
 public:
-    void open(const QString& fileOrUrl) override { opened.push_back(fileOrUrl); }
+    bool open(const QString& fileOrUrl) override
+    {
+        opened.push_back(fileOrUrl);
+        return opens;
+    }
     std::vector<QString> opened;
+    bool opens = true;  // false: no application is registered for the file
 };
 
 // A main window with its plot and hints windows, working in a temporary folder that has the

@@ -20,6 +20,7 @@ private slots:
     void hintsMenuShowsTheWindowAndKeepsItShown();
     void cancelledPrintPrintsNothing();
     void printsEveryLineOnOnePage();
+    void printStaysWithinTheMarginsAndLosesNothing();
 };
 
 void HintsWindowTest::textHasItsStructure()
@@ -109,7 +110,43 @@ void HintsWindowTest::printsEveryLineOnOnePage()
     QVERIFY(heading > 0 && rule > heading && end > rule);
     const double lineHeight = rule - heading;
     QVERIFY(std::abs((heading - p.dialogs.printableTop) - lineHeight) < 0.35 * lineHeight);
-    QVERIFY(std::abs((end - heading) - 62 * lineHeight) < 0.5 * lineHeight);  // the empty lines take their place
+    QVERIFY((end - heading) > 61.5 * lineHeight);  // the empty lines take their place (long lines wrap)
+}
+
+void HintsWindowTest::printStaysWithinTheMarginsAndLosesNothing()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is missing");
+    Program p;
+    p.show();
+    p.find<QAction>("mContent")->trigger();
+    const QString pdf = p.dir.path() + "/hints.pdf";
+    p.dialogs.printTo = pdf;
+    QTest::mouseClick(p.hints->findChild<QLabel*>("mPrint"), Qt::LeftButton);
+    auto run = [](const QStringList& args) {
+        QProcess text;
+        text.start("pdftotext", args);
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    // Every character of the help text is on the paper, in order (wrapping only adds breaks).
+    auto squeezed = [](const QString& t) {  // without blanks and line breaks; a ligature as its letters
+        return t.normalized(QString::NormalizationForm_KC).remove(QRegularExpression("\\s"));
+    };
+    QCOMPARE(squeezed(run({"-layout", pdf, "-"})), squeezed(hints::HintsWindow::helpLines().join('\n')));
+    // Every word stands inside the page less margins of 15 mm (42.5 points).
+    const QString boxes = run({"-bbox", pdf, "-"});
+    const QRegularExpressionMatch page = QRegularExpression("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"").match(boxes);
+    QVERIFY(page.hasMatch());
+    const double width = page.captured(1).toDouble(), height = page.captured(2).toDouble(), margin = 42.5;
+    int words = 0;
+    auto it = QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"").globalMatch(boxes);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch w = it.next();
+        ++words;
+        QVERIFY2(w.captured(1).toDouble() >= margin - 1 && w.captured(3).toDouble() <= width - margin + 1, qPrintable(w.captured(0)));
+        QVERIFY2(w.captured(2).toDouble() >= margin - 1 && w.captured(4).toDouble() <= height - margin + 1, qPrintable(w.captured(0)));
+    }
+    QVERIFY(words > 300);
 }
 
 int main(int argc, char** argv)

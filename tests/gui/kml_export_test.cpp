@@ -47,6 +47,9 @@ private slots:
     void trackColourLabelsAndIconScaleReachTheDocument();
     void rangeCirclePanel();
     void collectionThatCannotBeWrittenStopsTheSave();
+    void theButtonBarKeepsItsLayoutWhateverItShows();
+    void aHandOffThatFailsNamesTheCollectionFileOnce();
+    void aRejectedCalculationIsNotCurrent();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -253,6 +256,96 @@ void KmlExportTest::collectionThatCannotBeWrittenStopsTheSave()
     QVERIFY(!QFile::exists(p.dir.path() + "/x.kml"));
     QVERIFY(p.desktop.opened.empty());
     QCOMPARE(p.form->statusText(0), QString("KML Filename ..."));
+}
+
+void KmlExportTest::theButtonBarKeepsItsLayoutWhateverItShows()
+{
+    Program p;
+    p.show();
+    QWidget* bar = p.find<QWidget>("pMenu");
+    const int width = p.form->width();
+    auto layoutNow = [&] {
+        QApplication::processEvents();
+        QStringList out;
+        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) out << w->objectName() + QString(" %1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+        return out;
+    };
+    calculatedFlight(p);
+    const QStringList start = layoutNow();
+    p.dialogs.paths = {p.dir.path() + "/q.kml"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);  // "Update Complete", "Run GoogleEarth NOW!"
+    QVERIFY(p.find<QPushButton>("btnRunGE")->isVisible());
+    const QStringList updated = layoutNow();
+    tick(p);  // "Quick Update KML File -> Google Earth"
+    const QStringList ready = layoutNow();
+    QCOMPARE(p.form->width(), width);
+    for (const QStringList* now : {&updated, &ready})
+        for (const QString& place : start) QVERIFY2(now->contains(place), qPrintable(place + " moved: " + now->join("; ")));
+    // Every control of the bar shows whole, its captions too.
+    for (const char* name : {"btnCAL", "btnSaveKML", "btnUpdateKML", "btnRunGE", "cbIconSz", "cbWPName", "cbKeepPreviousTrack"}) {
+        auto* w = p.find<QWidget>(name);
+        const QRect inBar(w->mapTo(bar, QPoint(0, 0)), w->size());
+        QVERIFY2(bar->rect().contains(inBar), name);
+        QVERIFY2(w->width() >= w->sizeHint().width() && w->height() >= std::min(w->sizeHint().height(), bar->height() - 4), name);
+    }
+    auto* update = p.find<QPushButton>("btnUpdateKML");
+    for (const char* caption : {"QuickUpdate KML File -> Google Earth", "Update Complete", "Quick Update KML File -> Google Earth"})
+        QVERIFY2(update->fontMetrics().horizontalAdvance(caption) < update->width(), caption);
+}
+
+void KmlExportTest::aHandOffThatFailsNamesTheCollectionFileOnce()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.desktop.opens = false;  // no application is registered for .kml files
+    const QString collection = p.dir.path() + "/ZeDazodaDeriro.kml";
+    p.dialogs.paths = {p.dir.path() + "/a.kml"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.desktop.opened, std::vector<QString>{collection});
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Google Earth did not open ..."});
+    QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
+    QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains("\n\n" + collection + "\n\n"));
+    QVERIFY(QFile::exists(collection));  // the file it names is there to be opened
+    p.dialogs.paths = {p.dir.path() + "/b.kml"};  // a new track: the hand-off again, the message not
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.desktop.opened.size(), size_t(2));
+    QCOMPARE(p.prompt.messages.size(), size_t(1));
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);  // the same track: the button shows
+    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);  // asked for by hand: said again
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    p.desktop.opens = true;
+    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+}
+
+void KmlExportTest::aRejectedCalculationIsNotCurrent()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.dialogs.paths = {p.dir.path() + "/t"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    const QString saved = readText(p.dir.path() + "/t.kml");
+    QVERIFY(saved.contains("-74.1,39.2,0"));
+
+    p.ws().setCell(colLat, 3, "95");
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions().back(), std::string("Latitude Input Error ..."));
+    QVERIFY(!p.doc().calcCurrent());
+    for (int r = 1; r <= 5; ++r) {
+        QCOMPARE(p.cell(colDistKm, r), QString());  // no result of the earlier run stays
+        QCOMPARE(p.cell(colLegT, r), QString());
+        QCOMPARE(p.cell(colSpeedKt, r), QString());
+    }
+
+    p.prompt.messages.clear();
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
+    QVERIFY(p.find<QPushButton>("btnUpdateKML")->text() != QString("Update Complete"));
+    QCOMPARE(readText(p.dir.path() + "/t.kml"), saved);  // the track of the passing run stays
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
+#include <QGraphicsSimpleTextItem>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -97,6 +100,9 @@ private slots:
     void singlePoint();
     void zoomByTheSelectedStep();
     void zoomInBeforeAnySelectionUsesTen();
+    void labelsOnlyInViewAndNeverOverprinted();
+    void ticksAreOneTwoOrFiveTimesAPowerOfTen();
+    void pointsAscendWhenANegativeDelayTurnsTimeBack();
     void dragsZoomAndPan();
     void zoomPanAndRubberBandWhileTheChartAnimates();
     void readout_data();
@@ -105,9 +111,11 @@ private slots:
     void colourChangeRedrawsTheStoredProfile();
     void saveWritesAJpegUnderTheChosenName();
     void unwritableJpegAndUnreadablePictureAreReported();
+    void aFailedJpegSaveKeepsTheOldFile();
     void backgroundPictureAndItsRemoval();
     void gridAndAxisSwitches();
     void printGivesOneLandscapePage();
+    void printKeepsTheChartsProportionsInTheMiddle();
     void dialogsOpenInFrontOfThePlotWindow();
 };
 
@@ -194,6 +202,131 @@ void ProfileWindowTest::zoomInBeforeAnySelectionUsesTen()
     const double before = span(plot.range(Qt::AlignBottom));
     QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
     QVERIFY(std::abs(span(plot.range(Qt::AlignBottom)) - before * 0.8) < 1e-9 * before);
+}
+
+void ProfileWindowTest::labelsOnlyInViewAndNeverOverprinted()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    auto* level = plot.findChild<QComboBox*>("ZoomLevel");
+    level->setCurrentText("25");
+    emit level->activated(level->currentIndex());
+    const QStringList all = QString::fromStdString(plot.timeline().cumTimeLabels).split(',');
+    const auto pts = plot.points();
+    auto* bottom = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Horizontal).first());
+    const QFontMetricsF metrics(bottom->labelsFont());
+    qsizetype shownCount = -1;
+    auto check = [&](const char* step) {
+        QTest::qWait(50);  // the plot area settles
+        const auto x = plot.range(Qt::AlignBottom);
+        QStringList inView;
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (pts[i].x() >= x.min && pts[i].x() <= x.max) inView << all[int(i)];
+        const QStringList shown = plot.bottomLabels();
+        double lastRight = -1e300;
+        for (const QString& label : shown) {
+            const QString text = QString(label).remove(QChar(0x200B));
+            QVERIFY2(inView.contains(text), step);  // no label of a point out of view
+            const int i = all.indexOf(text);
+            const double centre = plot.chart()->mapToPosition(pts[size_t(i)], plot.chart()->series().at(1)).x();
+            const double half = metrics.horizontalAdvance(text) / 2;
+            QVERIFY2(centre - half >= lastRight, step);  // no label over the one before
+            lastRight = centre + half;
+        }
+        std::vector<QRectF> marks;
+        for (QGraphicsItem* item : plot.chart()->childItems())
+            if (auto* mark = dynamic_cast<QGraphicsSimpleTextItem*>(item); mark && mark->isVisible()) {
+                const QRectF r = mark->sceneBoundingRect();
+                for (const QRectF& other : marks) QVERIFY2(!other.intersects(r), step);
+                marks.push_back(r);
+            }
+        shownCount = shown.size();
+    };
+    check("at start");
+    QCOMPARE(shownCount, 5);
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    check("zoomed in");
+    QVERIFY(shownCount < 5 && shownCount > 0);
+    for (int i = 0; i < 6; ++i) QTest::mouseClick(plot.findChild<QPushButton*>("ZoomOutBtn"), Qt::LeftButton);
+    check("zoomed out");
+    QVERIFY(shownCount < 5 && shownCount > 0);  // the points crowd together: some labels make room
+    QTest::mouseClick(plot.findChild<QPushButton*>("UndoZoomBtn"), Qt::LeftButton);
+    check("zoom undone");
+    QCOMPARE(shownCount, 5);
+}
+
+// The values at which an axis draws its ticks.
+QList<double> tickValues(const QValueAxis* a)
+{
+    QList<double> v;
+    if (a->tickType() == QValueAxis::TicksDynamic) {
+        const double step = a->tickInterval();
+        for (double t = a->tickAnchor() + std::ceil((a->min() - a->tickAnchor()) / step - 1e-9) * step;
+             t <= a->max() + 1e-9 * step; t += step)
+            v << t;
+    } else {
+        for (int i = 0; i < a->tickCount(); ++i) v << a->min() + i * (a->max() - a->min()) / (a->tickCount() - 1);
+    }
+    return v;
+}
+
+void ProfileWindowTest::ticksAreOneTwoOrFiveTimesAPowerOfTen()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    auto nice = [](double step) {
+        const double f = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        return std::abs(f - 1) < 1e-6 || std::abs(f - 2) < 1e-6 || std::abs(f - 5) < 1e-6;
+    };
+    auto check = [&](const char* step) {
+        for (QAbstractAxis* axis : plot.chart()->axes(Qt::Vertical)) {
+            const QList<double> v = tickValues(qobject_cast<QValueAxis*>(axis));
+            QVERIFY2(v.size() >= 3 && v.size() <= 12, step);
+            const double d = v[1] - v[0];
+            QVERIFY2(nice(d), qPrintable(QString("%1: step %2").arg(step).arg(d)));
+            if (axis->alignment() == Qt::AlignRight) QVERIFY2(d >= 100 - 1e-9, step);  // metres
+            for (double t : v) QVERIFY2(std::abs(t / d - std::round(t / d)) < 1e-6, qPrintable(QString("%1: %2").arg(step).arg(t)));
+        }
+    };
+    check("at start");
+    QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    check("zoomed in");
+    QWidget* viewport = plot.chartView()->viewport();
+    const QPoint c = plot.chartView()->mapFromScene(plot.chart()->plotArea().center());
+    sendMouse(viewport, QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton);
+    sendMouse(viewport, QEvent::MouseMove, c + QPoint(37, 23), Qt::NoButton, Qt::RightButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, c + QPoint(37, 23), Qt::RightButton, Qt::NoButton);
+    check("panned");
+    for (int i = 0; i < 8; ++i) QTest::mouseClick(plot.findChild<QPushButton*>("ZoomInBtn"), Qt::LeftButton);
+    check("zoomed in far");
+    for (int i = 0; i < 20; ++i) QTest::mouseClick(plot.findChild<QPushButton*>("ZoomOutBtn"), Qt::LeftButton);
+    check("zoomed out far");
+}
+
+void ProfileWindowTest::pointsAscendWhenANegativeDelayTurnsTimeBack()
+{
+    Program p;
+    p.show();
+    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"}, {"37.6", "-76.5", "160", "0", "3000"},
+                             {"37.7", "-76.5", "160", "-10", "6000"}, {"37.8", "-76.5", "160", "0", "9000"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    plot::ProfileWindow& plot = openPlot(p);
+    const calc::ProfileTimeline& t = plot.timeline();
+    QVERIFY(t.cumSeconds[2] < t.cumSeconds[1]);  // the delay of -10 minutes turns the clock back
+    const auto pts = plot.points();
+    QCOMPARE(pts.size(), size_t(4));
+    QVERIFY(std::is_sorted(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    for (int i = 0; i < 4; ++i)  // every waypoint keeps its altitude at its own time
+        QVERIFY(std::find(pts.begin(), pts.end(), QPointF(t.cumSeconds[size_t(i)], t.altKft[size_t(i)])) != pts.end());
 }
 
 void ProfileWindowTest::dragsZoomAndPan()
@@ -379,6 +512,35 @@ void ProfileWindowTest::unwritableJpegAndUnreadablePictureAreReported()
     QCOMPARE(plot.chart()->plotAreaBackgroundBrush(), before);
 }
 
+void ProfileWindowTest::aFailedJpegSaveKeepsTheOldFile()
+{
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    const QString path = p.dir.path() + "/profile.jpg";
+    const QByteArray old(3000, 'x');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+    // A file size limit below the picture's size makes the write fail halfway (as a full disk).
+    struct rlimit before;
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4000;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    p.dialogs.paths = {path};
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartSave"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Korvane"});
+    QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains(path));
+    QCOMPARE(testing::readFile(path), old);
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"profile.jpg"});  // nothing left
+}
+
 void ProfileWindowTest::backgroundPictureAndItsRemoval()
 {
     Program p;
@@ -446,6 +608,48 @@ void ProfileWindowTest::printGivesOneLandscapePage()
     QVERIFY(out.contains("Tesko Korvane Printing . . ."));
 }
 
+void ProfileWindowTest::printKeepsTheChartsProportionsInTheMiddle()
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is missing");
+    Program p;
+    p.show();
+    calculate(p, 5);
+    plot::ProfileWindow& plot = openPlot(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QString pdf = p.dir.path() + "/profile.pdf";
+    p.dialogs.printTo = pdf;
+    QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
+    QProcess render;
+    render.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, p.dir.path() + "/page"});
+    QVERIFY(render.waitForFinished(30000));
+    const QImage page(p.dir.path() + "/page.png");
+    QVERIFY(!page.isNull());
+    // The sky-blue plot area on the page against the plot area in the window.
+    QRect sky;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - 0x87) < 24 && std::abs(c.green() - 0xce) < 24 && std::abs(c.blue() - 0xeb) < 24)
+                sky = sky.united(QRect(x, y, 1, 1));
+        }
+    QVERIFY(!sky.isEmpty());
+    const QRectF area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
+    const QSizeF picture = plot.chartView()->size();
+    const double scaleX = sky.width() / area.width(), scaleY = sky.height() / area.height();
+    QVERIFY2(std::abs(scaleX / scaleY - 1) < 0.03, qPrintable(QString("%1 %2").arg(scaleX).arg(scaleY)));  // not stretched
+    // Where the plot area stands when the picture's middle is the page's middle (the printer's
+    // margins are the same on both sides).
+    const QPointF expected = QPointF(page.width(), page.height()) / 2 +
+                             (area.center() - QPointF(picture.width(), picture.height()) / 2) * scaleX;
+    const QPointF found = QRectF(sky).center();
+    QVERIFY2(std::abs(found.x() - expected.x()) < 0.02 * page.width() && std::abs(found.y() - expected.y()) < 0.02 * page.height(),
+             qPrintable(QString("%1,%2 vs %3,%4").arg(found.x()).arg(found.y()).arg(expected.x()).arg(expected.y())));
+    // As large as the page less its 5 % margins allows, in one direction.
+    const double width = picture.width() * scaleX, height = picture.height() * scaleX;
+    QVERIFY(width <= 0.91 * page.width() && height <= 0.91 * page.height());
+    QVERIFY(width > 0.8 * page.width() || height > 0.8 * page.height());
+}
+
 void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
 {
     Program p;
@@ -467,17 +671,18 @@ void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
     answers.add(reject);  // colour
     QTest::mouseClick(plot.findChild<QLabel*>("colorChart2"), Qt::LeftButton);
     answers.add([&](QWidget* w) {  // the picture to load ...
-        QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(w);
+        auto* files = qobject_cast<QFileDialog*>(w);
         QVERIFY(files);
         // Until the dialog has read its folder, it may not take the name yet: try until it does.
-        auto choose = std::make_shared<std::function<void()>>();
-        *choose = [files, choose, name = broken.fileName()] {
-            if (!files || !files->isVisible()) return;
+        auto choose = [files, name = broken.fileName()] {
+            if (!files->isVisible()) return;
             if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
-            static_cast<QDialog*>(files.data())->accept();
-            QTimer::singleShot(50, *choose);
+            static_cast<QDialog*>(files)->accept();
         };
-        (*choose)();
+        auto* retry = new QTimer(files);  // goes with the dialog
+        QObject::connect(retry, &QTimer::timeout, files, choose);
+        retry->start(50);
+        choose();
     });
     answers.add([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });  // ... cannot be read
     QTest::mouseClick(plot.findChild<QPushButton*>("btnBkPix2"), Qt::LeftButton);

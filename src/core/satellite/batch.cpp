@@ -56,7 +56,7 @@ private:
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        bool timeTags);
+                        bool timeTags, int threads);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -97,10 +97,11 @@ std::string windowErrorText(const WindowTexts& w)
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                   bool timeTags)
+                   bool timeTags, int threads)
 {
     CaptionNoting noting(prompt);
-    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags);
+    const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags,
+                                           threads);
     if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
     return result;
 }
@@ -109,7 +110,7 @@ namespace {
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        bool timeTags)
+                        bool timeTags, int threads)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -125,13 +126,11 @@ int processFovFileNoted(const std::string& inputPath, const std::string& outputP
         return -1;
     }
     const FovLayout layout = fovLayoutFromFile(inputPath);
-    ReadStats stats;
-    if (!countFovRecords(inputPath, layout, w, stats)) return -1;
-    outcome.skippedLines = stats.skippedLines;
     const std::string key = satKeyFromKmlPath(outputPath);
+    ReadStats stats;
     FovSeries series;
-    series.resize(static_cast<int>(stats.inWindow));
-    readFovRecords(inputPath, layout, w, columnMapFor(key, layout), series);
+    if (!readFovFile(inputPath, layout, w, columnMapFor(key, layout), series, stats, threads)) return -1;
+    outcome.skippedLines = stats.skippedLines;
     if (series.count < 2) {
         prompt.show(MessageKind::Plain, "Data Error",
                     "Less than two data points are include in your time frame.\n"
@@ -148,6 +147,7 @@ int processFovFileNoted(const std::string& inputPath, const std::string& outputP
     options.swathOverlays = row.swathOverlays;
     options.appDir = appDir;
     options.timeTags = timeTags;
+    options.threads = threads;
     if (progress) {
         progress->fileRecords(series.count);
         options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
@@ -166,8 +166,10 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
 {
     BatchResult result;
     const WindowTexts& w = input.window;
-    const bool fieldsOk =
-        validDateText(w.dateBeg) & validDateText(w.dateStp) & validTimeText(w.timeBeg) & validTimeText(w.timeStp);
+    // Every field is tested, also after one has failed.
+    const bool datesOk[] = {validDateText(w.dateBeg), validDateText(w.dateStp)};
+    const bool timesOk[] = {validTimeText(w.timeBeg), validTimeText(w.timeStp)};
+    const bool fieldsOk = datesOk[0] && datesOk[1] && timesOk[0] && timesOk[1];
     if (!fieldsOk) {
         prompt.show(MessageKind::Error, "Error: Start/Stop Dates and/or Times...", windowErrorText(w));
         result.failed = true;

@@ -36,9 +36,12 @@ public:
 };
 
 // One input file to one output document: 0 written, -1 failed (its message was shown).
+// threads: reading and rendering threads (0: as many as suit the machine); the document is
+// the same for every choice.
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
-                   BatchProgress* progress = nullptr, bool timeTags = false);
+                   BatchProgress* progress = nullptr, bool timeTags = false,
+                   int threads = 0);
 
 struct BatchInput {
     std::vector<std::string> files;

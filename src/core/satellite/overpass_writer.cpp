@@ -1,10 +1,17 @@
 #include "satellite/overpass_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "kml/kml_text.h"
+#include "parallel.h"
 #include "safe_file.h"
 #include "satellite/geometry.h"
 #include "text.h"
@@ -14,7 +21,6 @@ namespace korvane::satellite {
 namespace {
 
 constexpr int swathSplit = 3000;  // records per swath-edge placemark
-constexpr int runLength = 256;    // records of markers rendered as one run
 
 // One piece of the document. The cut decisions are all taken before anything is written, so
 // that each piece can be rendered on its own.
@@ -40,14 +46,16 @@ struct Piece {
 
 bool isRun(Piece::Kind k) { return k == Piece::Coordinates || k == Piece::SunMoon || k == Piece::SwathMarkers; }
 
+// Records of a run rendered as one piece: about 256 placemarks (a swath record has three).
+int runLength(Piece::Kind k) { return k == Piece::Coordinates ? 8192 : k == Piece::SwathMarkers ? 96 : 256; }
+
 // The document as a sequence of pieces, one track at a time. Only the cut positions are held
 // (one number per track); a track's pieces are made when it is reached.
 class DocumentPlan {
 public:
     DocumentPlan(const FovSeries& s, const OverpassOptions& o) : s_(s), o_(o) { findCuts(); }
 
-    // The next piece, a run of markers at most runLength records long (of coordinates 32 times
-    // as many); false after the end.
+    // The next piece, a run at most runLength records long; false after the end.
     bool next(Piece& p)
     {
         while (at_ == pending_.size()) {
@@ -56,7 +64,7 @@ public:
         }
         Piece& q = pending_[at_];
         p = q;
-        const int maxRun = q.kind == Piece::Coordinates ? 32 * runLength : runLength;
+        const int maxRun = runLength(q.kind);
         if (isRun(q.kind) && q.b - q.a > maxRun) {
             p.b = q.a + maxRun;
             q.a = p.b;
@@ -156,6 +164,7 @@ public:
     }
 
     void render(const Piece& p, std::string& out) const;
+    int count() const { return s_.count; }
 
 private:
     float lat(int row, int i) const { return s_.lat[row][static_cast<size_t>(i)]; }
@@ -454,25 +463,235 @@ long long recordsDone(const Piece& p, long long sofar)
 
 constexpr size_t flushSize = 1u << 20;  // the sequential writer hands over this much at a time
 
-void writeSequential(ByteSink& sink, const FovSeries& series, const OverpassOptions& options)
+// Tells the progress every 4096 records and at the end.
+class ProgressReport {
+public:
+    explicit ProgressReport(const OverpassOptions& o) : o_(o) {}
+    void advance(long long done)
+    {
+        if (o_.onRecords && done - shown_ >= 4096) o_.onRecords(shown_ = done);
+    }
+    bool cancelled() const { return o_.cancelled && o_.cancelled(); }
+
+private:
+    const OverpassOptions& o_;
+    long long shown_ = 0;
+};
+
+bool writeSequential(ByteSink& sink, const FovSeries& series, const OverpassOptions& options)
 {
     const Renderer renderer(series, options);
     DocumentPlan plan(series, options);
+    ProgressReport progress(options);
     std::string buf;
     buf.reserve(flushSize + (1u << 20));
-    long long done = 0, shown = 0;
+    long long done = 0;
     Piece p;
     while (plan.next(p)) {
         renderer.render(p, buf);
         done = recordsDone(p, done);
         if (buf.size() >= flushSize) {
+            if (progress.cancelled()) return false;
             sink.write(buf);
             buf.clear();
         }
-        if (options.onRecords && done - shown >= 4096) options.onRecords(shown = done);
+        progress.advance(done);
     }
     if (!buf.empty()) sink.write(buf);
     if (options.onRecords) options.onRecords(series.count);
+    return true;
+}
+
+// The document rendered by worker threads and written in order by the calling thread (which
+// also tells the progress). Jobs, a few pieces each, are numbered in document order; job j is
+// rendered into slot j % slots of a ring, and each slot hands its text over once per job:
+// worker to writer when rendered, writer to the worker of job j + slots when written.
+class ParallelWriter {
+public:
+    ParallelWriter(ByteSink& sink, const FovSeries& series, const OverpassOptions& options, int workers)
+        : sink_(sink), renderer_(series, options), plan_(series, options), options_(options), workers_(workers),
+          slots_(static_cast<size_t>(2 * workers + 2))
+    {
+        for (size_t k = 0; k < slots_.size(); ++k) slots_[k].freeFor = static_cast<long long>(k);
+    }
+
+    // False when cancelled. An exception of a worker is thrown again here.
+    bool write()
+    {
+        std::vector<std::thread> threads;
+        try {
+            for (int k = 0; k < workers_; ++k) threads.emplace_back([this] { work(); });
+        } catch (...) {
+            stop();
+            for (std::thread& t : threads) t.join();
+            throw;
+        }
+        bool complete = false;
+        try {
+            complete = writeInOrder();
+        } catch (...) {
+            stop();
+            for (std::thread& t : threads) t.join();
+            throw;
+        }
+        if (!complete) stop();
+        for (std::thread& t : threads) t.join();
+        if (failure_) std::rethrow_exception(failure_);
+        if (complete && options_.onRecords) options_.onRecords(renderer_.count());
+        return complete;
+    }
+
+private:
+    struct Slot {
+        std::mutex lock;
+        std::condition_variable changed;
+        long long freeFor = 0;   // the job that may be rendered into it
+        long long ready = -1;    // the job whose text it holds
+        std::string text;
+        long long done = 0;      // records whose markers the text completes
+    };
+
+    static constexpr size_t jobSize = 256u << 10;  // rendered bytes a job aims at
+
+    // The pieces of the next job, under the plan's lock; false after the last one.
+    bool nextJob(std::vector<Piece>& pieces, long long& number)
+    {
+        long long jobs = -1;
+        {
+            const std::lock_guard<std::mutex> hold(planLock_);
+            pieces.clear();
+            size_t estimate = 0;
+            Piece p;
+            while (estimate < jobSize && plan_.next(p)) {
+                pieces.push_back(p);
+                estimate += estimatedBytes(p);
+            }
+            if (!pieces.empty()) {
+                number = nextNumber_++;
+                return true;
+            }
+            if (jobs_.load() < 0) jobs_.store(jobs = nextNumber_);
+        }
+        if (jobs >= 0) wake(slots_[static_cast<size_t>(jobs) % slots_.size()]);  // the writer waits there
+        return false;
+    }
+
+    static size_t estimatedBytes(const Piece& p)
+    {
+        const size_t n = static_cast<size_t>(p.b - p.a);
+        switch (p.kind) {
+        case Piece::Coordinates: return 20 * n;
+        case Piece::SunMoon: return 640 * n;
+        case Piece::SwathMarkers: return 2800 * n;
+        default: return 400;
+        }
+    }
+
+    void work()
+    {
+        try {
+            std::vector<Piece> pieces;
+            long long j = 0;
+            while (!stopped_.load() && nextJob(pieces, j)) {
+                Slot& slot = slots_[static_cast<size_t>(j) % slots_.size()];
+                {
+                    std::unique_lock<std::mutex> hold(slot.lock);
+                    slot.changed.wait(hold, [&] { return slot.freeFor == j || stopped_.load(); });
+                    if (stopped_.load()) return;
+                }
+                // The slot is this worker's alone until it is marked ready.
+                slot.text.clear();
+                long long done = 0;
+                for (const Piece& p : pieces) {
+                    renderer_.render(p, slot.text);
+                    done = recordsDone(p, done);
+                }
+                slot.done = done;
+                {
+                    const std::lock_guard<std::mutex> hold(slot.lock);
+                    slot.ready = j;
+                }
+                slot.changed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> hold(planLock_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            stop();
+        }
+    }
+
+    bool writeInOrder()
+    {
+        ProgressReport progress(options_);
+        long long done = 0;
+        for (long long j = 0;; ++j) {
+            Slot& slot = slots_[static_cast<size_t>(j) % slots_.size()];
+            {
+                std::unique_lock<std::mutex> hold(slot.lock);
+                slot.changed.wait(hold, [&] { return slot.ready == j || stopped_.load() || lastJobBefore(j); });
+                if (slot.ready != j) return !stopped_.load();  // the end, or a worker failed
+            }
+            if (progress.cancelled()) return false;
+            sink_.write(slot.text);
+            done = std::max(done, slot.done);
+            progress.advance(done);
+            {
+                const std::lock_guard<std::mutex> hold(slot.lock);
+                slot.freeFor = j + static_cast<long long>(slots_.size());
+            }
+            slot.changed.notify_all();
+        }
+    }
+
+    // Whether the document has fewer than j + 1 jobs.
+    bool lastJobBefore(long long j) const
+    {
+        const long long jobs = jobs_.load();
+        return jobs >= 0 && j >= jobs;
+    }
+
+    void wake(Slot& slot)
+    {
+        { const std::lock_guard<std::mutex> hold(slot.lock); }
+        slot.changed.notify_all();
+    }
+
+    void stop()
+    {
+        stopped_.store(true);
+        for (Slot& slot : slots_) wake(slot);
+    }
+
+    ByteSink& sink_;
+    const Renderer renderer_;
+    DocumentPlan plan_;
+    const OverpassOptions& options_;
+    const int workers_;
+    std::vector<Slot> slots_;
+    std::mutex planLock_;  // the plan, the job numbers and failure_
+    long long nextNumber_ = 0;
+    std::atomic<long long> jobs_{-1};  // the number of jobs once the plan is exhausted
+    std::atomic<bool> stopped_{false};
+    std::exception_ptr failure_;
+};
+
+constexpr int parallelFrom = 4096;  // fewer records are written on the calling thread alone
+
+// About the size of the document: its first record's placemarks and line points, times the
+// records, and a little for the heads.
+uint64_t estimatedSize(const FovSeries& series, const OverpassOptions& options)
+{
+    if (series.count < 1) return 0;
+    const Renderer renderer(series, options);
+    Piece first;
+    first.kind = options.swathOverlays ? Piece::SwathMarkers : Piece::SunMoon;
+    first.b = 1;
+    std::string text;
+    renderer.render(first, text);
+    const uint64_t points = options.swathOverlays ? 3 : 1;
+    return 4096 + static_cast<uint64_t>(series.count) * (text.size() + 22 * points);
 }
 
 }  // namespace
@@ -496,9 +715,13 @@ std::vector<int> overpassCuts(const FovSeries& s, bool jumpSplit)
     return cuts;
 }
 
-void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options)
+bool writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options)
 {
-    writeSequential(out, series, options);
+    const int workers = options.threads > 0 ? options.threads : defaultWorkers();
+    if (workers <= 1 || (options.threads == 0 && series.count < parallelFrom))
+        return writeSequential(out, series, options);
+    ParallelWriter writer(out, series, options, workers);
+    return writer.write();
 }
 
 int writeOverpassKml(const std::string& path, const FovSeries& series, const OverpassOptions& options,
@@ -506,10 +729,12 @@ int writeOverpassKml(const std::string& path, const FovSeries& series, const Ove
 {
     SafeFile file;
     bool ok = file.open(path);
-    if (ok) {
-        writeOverpassDocument(file, series, options);
-        ok = file.commit();
+    if (ok) file.reserve(estimatedSize(series, options));  // one piece of disk; cut to size at commit
+    if (ok && !writeOverpassDocument(file, series, options)) {
+        file.discard();
+        return -2;
     }
+    if (ok) ok = file.commit();
     if (!ok) {
         prompt.show(MessageKind::Plain, "File Error", text::format("Could not open input file %s\n", path.c_str()));
         return -1;

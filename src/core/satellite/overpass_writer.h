@@ -22,8 +22,14 @@ struct OverpassOptions {
     // Time tags for Google Earth's time slider: a TimeSpan per line placemark (its first to its
     // last record) and a TimeStamp per marker. Off: the document is as it always was.
     bool timeTags = false;
-    // Called now and then with the number of records written so far.
+    // Called now and then, on the calling thread, with the number of records whose markers
+    // have been written; at the end with the series' count.
     std::function<void(long long)> onRecords;
+    // Looked at between the pieces handed to the file; true stops the document.
+    std::function<bool()> cancelled;
+    // Threads that render the document: 0 as many as suit the machine (one below 4096
+    // records), 1 the calling thread alone. The bytes are the same for every choice.
+    int threads = 0;
 };
 
 // The records at which a track after the first one begins, decided as the program always has:
@@ -32,10 +38,11 @@ struct OverpassOptions {
 // line before.
 std::vector<int> overpassCuts(const FovSeries& series, bool jumpSplit);
 
-// Writes the document (line ends "\n") to out.
-void writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);
+// Writes the document (line ends "\n") to out; false when it was cancelled part-way.
+bool writeOverpassDocument(ByteSink& out, const FovSeries& series, const OverpassOptions& options);
 
-// Writes the document to path through a safe file: 0, or -1 after the "File Error" message.
+// Writes the document to path through a safe file: 0, -1 after the "File Error" message, or
+// -2 when it was cancelled (the target then is as it was).
 int writeOverpassKml(const std::string& path, const FovSeries& series, const OverpassOptions& options,
                      UserPrompt& prompt);
 

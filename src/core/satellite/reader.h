@@ -1,8 +1,8 @@
 #pragma once
 // Reading a FOV prediction file for a time window. After six header lines every line is one
 // record: a time stamp (20120815T123456.000Z) and 2, 6 or 8 numbers, separated by blanks.
-// Both passes, counting and reading, use the same line rule, so they always agree; a record
-// line that breaks the rule is skipped by both and counted as skipped.
+// A record line that breaks the rule is skipped and counted as skipped; a last line without
+// a line break is read like the others.
 
 #include <array>
 #include <cstdint>
@@ -38,10 +38,23 @@ struct ReadStats {
     long long skippedLines = 0;  // record lines that break the rule (any time)
 };
 
+// Reads the records of the window into series (resized to them), in one pass over the file
+// on threads workers (0: as many as suit the machine); stats tells how many there were and
+// how many record lines broke the rule. Only a regular file is read; false when the path is
+// none or cannot be opened (no message).
+bool readFovFile(const std::string& path, FovLayout layout, const TimeWindow& window, const ColumnMap& columns,
+                 FovSeries& series, ReadStats& stats, int threads = 0);
+
+namespace detail {
+// readFovFile with the file split into blocks of blockBytes, for the tests of the splitting.
+bool readFovFileInBlocks(const std::string& path, FovLayout layout, const TimeWindow& window,
+                         const ColumnMap& columns, FovSeries& series, ReadStats& stats, int threads, long blockBytes);
+}  // namespace detail
+
 // Counts the records of the window; false when the file cannot be opened (no message).
 bool countFovRecords(const std::string& path, FovLayout layout, const TimeWindow& window, ReadStats& stats);
 
-// Fills series (sized by the count) with the window's records, mapped by columns.
+// Fills series with the window's records, mapped by columns (readFovFile without the counts).
 bool readFovRecords(const std::string& path, FovLayout layout, const TimeWindow& window, const ColumnMap& columns,
                     FovSeries& series);
 

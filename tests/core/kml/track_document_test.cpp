@@ -15,11 +15,14 @@ namespace {
 
 using korvane::testing::RecordingPrompt;
 
+// A golden document; each must itself be one that XML and KML readers accept.
 std::string golden(const char* name)
 {
     std::ifstream in(std::string(KORVANE_TEST_DATA) + "/kml/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
+    const auto parsed = testing::parseKml(s.str());
+    EXPECT_TRUE(parsed) << name << ": " << parsed.errors;
     return s.str();
 }
 
@@ -85,8 +88,8 @@ TEST(ColourTexts, WindowsValuesToKmlAndHtml)
     } cases[] = {{255, "B20000FF", "FF0000"}, {0xFF0000, "B2FF0000", "0000FF"},
                  {0x00FF00, "B200FF00", "00FF00"}, {0x0080FF, "B20080FF", "FF8000"}, {0, "B2000000", "000000"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(KmlColorText(c.colour), c.kml);
-        EXPECT_EQ(HtmlColorText(c.colour), c.html);
+        EXPECT_EQ(kmlColorText(c.colour), c.kml);
+        EXPECT_EQ(htmlColorText(c.colour), c.html);
         uint32_t back = 1;
         ASSERT_TRUE(colourFromHtml(c.html, back));
         EXPECT_EQ(back, c.colour);
