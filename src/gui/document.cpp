@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/notation.h"
+#include "exchange/import_file.h"
 #include "worksheet/worksheet_file.h"
 
 namespace korvane::gui {
@@ -228,6 +229,14 @@ void Document::toggleNotation()
 {
     const QString name = ws_.degMinNotation() ? "Notation to decimal degrees" : "Notation to degrees-minutes";
     edit(name, [&] { calc::toggleNotation(ws_); });
+}
+
+void Document::importPoints(const std::vector<exchange::RoutePoint>& points, const QString& text)
+{
+    edit(text, [&] {
+        exchange::fillWorksheet(ws_, points, std::string());
+        calcCurrent_ = false;
+    });
 }
 
 void Document::enterCoordinate(int col, int row, const std::string& cellText)

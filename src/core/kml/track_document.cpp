@@ -102,6 +102,8 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     auto lat = [&](int k) { return escapeText(waypoint(k).latText); };
     auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
     const std::string colourLine = "\t\t<color>" + kmlColorText(options.trackColor) + "</color>\n";
+    const std::string iconBase =
+        options.hrefBase.empty() ? escapeText(options.appDir) + "/img/" : escapeText(options.hrefBase);
 
     const calc::FlightTimes* times = options.timeTags;
     out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace +
@@ -157,8 +159,12 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
                       "</when></TimeStamp>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
-        out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
+        out.write("<Icon>\n  <href>" + iconBase + std::to_string(k) + ".gif</href>\n</Icon>\n");
         out.write("</IconStyle>\n</Style>\n");
+        // The comment travels as data, so that an import gives it back.
+        if (!w.comment.empty())
+            out.write("<ExtendedData><Data name=\"comment\"><value>" + escapeText(w.comment) +
+                      "</value></Data></ExtendedData>\n");
         out.write("<Point>\n<coordinates>" + lon(k) + "," + lat(k) + ",0</coordinates>\n</Point>\n");
         out.write("</Placemark>\n");
     }
