@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = kml::collectionPath(dir);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
     fuzz::SilentPrompt prompt;
-    if (!kml::UpdateCollectionFile(dir, dir + "/" + name.substr(0, 200) + ".kml", true, prompt)) __builtin_trap();
+    if (!kml::updateCollectionFile(dir, dir + "/" + name.substr(0, 200) + ".kml", true, prompt)) __builtin_trap();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream written;
     written << in.rdbuf();

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)clock;
 
     for (char sep : {'_', ' '}) {
-        const float v = calc::FromDegMinText(s, sep);
-        (void)calc::ToDegMinText(v, sep);
+        const float v = calc::fromDegMinText(s, sep);
+        (void)calc::toDegMinText(v, sep);
     }
     const calc::EntryCheck check = calc::checkCoordinateEntry(s);
     if (check.verdict == calc::EntryVerdict::Accepted && !(check.value >= -180 && check.value <= 180))
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= sizeof(float)) {
         float f;
         std::memcpy(&f, data, sizeof f);
-        const std::string t = calc::ToDegMinText(f, '_');
-        (void)calc::FromDegMinText(t, '_');
+        const std::string t = calc::toDegMinText(f, '_');
+        (void)calc::fromDegMinText(t, '_');
     }
     if (size >= sizeof(double)) {
         double seconds;

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth poppler-utils
   libkml-dev libxml2-dev gdal-bin assimp-utils imagemagick
+  libexpat1-dev libzip-dev libxml2-utils unzip
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

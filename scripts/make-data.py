@@ -2,7 +2,8 @@
 """Makes the data folders that come with the program, in the repository's top folder:
   img/1.gif ... img/100.gif   waypoint markers: a numbered disc on a transparent background
   img/sun.png, moon.png, arrow.png   overpass markers
-  models/<colour>.dae          a small COLLADA 1.4.1 satellite for each catalogue colour
+  models/<colour>.dae          a small COLLADA 1.4.1 satellite for each colour listed in
+                               models/model-colours.txt (the catalogue's model colours)
   packaging/korvane.png        the program's icon
 The pictures are drawn with ImageMagick (Debian package imagemagick); the models are written
 as text. Run it again after a change: python3 scripts/make-data.py"""
@@ -15,8 +16,12 @@ IMG = os.path.join(TOP, "img")
 MODELS = os.path.join(TOP, "models")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
-# Catalogue colours that draw models, KML aabbggrr.
-MODEL_COLOURS = ["ff7fff00", "b203ff57", "ff0055ff"]
+
+
+def model_colours():
+    """The catalogue colours that draw models, KML aabbggrr, as models/model-colours.txt lists them."""
+    with open(os.path.join(MODELS, "model-colours.txt")) as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
 
 
 def magick(*args):
@@ -152,7 +157,7 @@ def main():
         waypoint_icon(k)
     markers()
     program_icon()
-    for colour in MODEL_COLOURS:
+    for colour in model_colours():
         with open(os.path.join(MODELS, colour + ".dae"), "w", newline="\n") as f:
             f.write(satellite_dae(colour))
     print("made img/ (%d files) and models/ (%d files)" % (len(os.listdir(IMG)), len(os.listdir(MODELS))))

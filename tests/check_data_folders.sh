@@ -11,7 +11,10 @@ for f in sun.png moon.png arrow.png; do
   [[ -s "$top/img/$f" ]] || { echo "missing img/$f"; fail=1; }
 done
 head -c 6 "$top/img/1.gif" | grep -q 'GIF8' || { echo "img/1.gif is not a GIF"; fail=1; }
-for colour in ff7fff00 b203ff57 ff0055ff; do
+# The model colours of the satellite catalogue (the core tests check the list against it).
+colours="$(grep -v '^#' "$top/models/model-colours.txt" 2>/dev/null)"
+[[ -n "$colours" ]] || { echo "missing or empty models/model-colours.txt"; fail=1; }
+for colour in $colours; do
   model="$top/models/$colour.dae"
   [[ -s "$model" ]] || { echo "missing models/$colour.dae"; fail=1; continue; }
   grep -q 'version="1.4.1"' "$model" || { echo "$model is not COLLADA 1.4.1"; fail=1; }

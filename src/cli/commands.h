@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/calculate.h"
+#include "exchange/import_file.h"
 #include "calc/flight_times.h"
 #include "coincide/find.h"
 #include "kml/track_document.h"
@@ -46,9 +47,23 @@ struct OverpassArgs : ParsedArgs {
     satellite::WindowTexts window;
     std::string outDir, appDir;
     std::vector<std::string> files;
+    bool kmz = false;  // --kmz: KMZ packages instead of KML documents
     bool timeTags = false;
 };
 OverpassArgs parseOverpassArgs(const std::vector<std::string>& args);
+
+struct GpxArgs : ParsedArgs {
+    std::string input, output;
+    std::optional<utc::Date> date;  // --date: the flight date instead of the worksheet's
+};
+GpxArgs parseGpxArgs(const std::vector<std::string>& args);
+
+struct ImportArgs : ParsedArgs {
+    std::string input, output;
+    std::string speed;  // "" none: the speed cells stay empty
+    exchange::ImportFormat format = exchange::ImportFormat::Gpx;
+};
+ImportArgs parseImportArgs(const std::vector<std::string>& args);
 
 // --help prints the usage and gives exitOk; a usage error prints it after the error and
 // gives exitUsage; otherwise -1: the command goes on.
@@ -69,6 +84,8 @@ bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<
 int runCalc(const std::vector<std::string>& args);
 int runKml(const std::vector<std::string>& args);
 int runOverpass(const std::vector<std::string>& args);
+int runGpx(const std::vector<std::string>& args);
+int runImport(const std::vector<std::string>& args);
 int runCoincide(const std::vector<std::string>& args);
 
 // The worksheet's flight in time for --date: the date applied, then the flight, or its

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "commands.h"
+#include "exchange/kmz_writer.h"
+#include "exchange/save_package.h"
 #include "kml/collection_file.h"
 #include "kml/kml_text.h"
 #include "kml/save_track.h"
@@ -25,12 +27,14 @@ void kmlUsage()
                "                      [--date YYYY-MM-DD] [--time-tags]\n"
                "  Calculates WORKSHEET and writes the flight track TRACK (\".kml\" added when missing) and\n"
                "  the collection file ZeDazodaDeriro.kml in DIR (default: the current folder).\n"
+               "  A TRACK ending in \".kmz\" is a KMZ package instead: the track with its waypoint icons\n"
+               "  from DIR/img, for Google Earth anywhere; no collection file is written.\n"
                "  --color       track colour, RRGGBB (default FF0000)\n"
                "  --labels      name every waypoint placemark (\"Show WP Label\")\n"
                "  --icon-scale  waypoint icon scale: 1.0 0.9 0.8 0.7 0.6 0.5 0.4 (default 0.7)\n"
                "  --circle      a range circle of MILES statute miles around waypoint WP (up to 8)\n"
                "  --keep        keep the tracks listed in the old collection file\n"
-               "  --open        hand the collection file to the desktop (Google Earth)\n"
+               "  --open        hand the collection file (or the KMZ package) to the desktop (Google Earth)\n"
                "  --date        the flight's UTC date (default: the worksheet's FlightDate)\n"
                "  --time-tags   a time stamp per waypoint and the aircraft moving along the plan, for\n"
                "                Google Earth's time slider (needs a date and row 1's UTC start time)\n",
@@ -131,6 +135,8 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
             a.error = "no worksheet given";
         else if (a.track.empty())
             a.error = "no track file given (-o TRACK)";
+        else if (a.keep && exchange::isKmzPath(a.track))
+            a.error = "--keep is for the collection file, which a KMZ package does without";
     }
     return a;
 }
@@ -144,7 +150,9 @@ int runKml(const std::vector<std::string>& args)
     const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);
     options.appDir = dir.lexically_normal().string();
     if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
-    const std::string kmlFileName = kml::withKmlExtension(fs::absolute(a.track, ec).lexically_normal().string());
+    const bool kmz = exchange::isKmzPath(a.track);
+    const std::string absoluteTrack = fs::absolute(a.track, ec).lexically_normal().string();
+    const std::string kmlFileName = kmz ? absoluteTrack : kml::withKmlExtension(absoluteTrack);
 
     StderrPrompt prompt;
     worksheet::Worksheet ws;
@@ -159,6 +167,12 @@ int runKml(const std::vector<std::string>& args)
         options.timeTags = &*times;
     }
 
+    if (kmz) {
+        if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt)) return exitUsage;
+        std::printf("%s\n", kmlFileName.c_str());
+        if (a.open) openOnDesktop(kmlFileName);
+        return exitOk;
+    }
     if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
         kml::SaveOutcome::Written) {
         std::fprintf(stderr, "korvane-cli kml: nothing more written (track %s, folder %s)\n", kmlFileName.c_str(),

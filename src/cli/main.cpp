@@ -16,6 +16,8 @@ void usage(std::FILE* out)
                "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
                "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
                "  coincide WORKSHEET FOV... --date YYYY-MM-DD   where and when the flight meets the satellites\n"
+               "  gpx WORKSHEET -o OUT.gpx  calculate and write the flight as GPX 1.1\n"
+               "  import FILE -o WORKSHEET  a GPX, KML or KMZ file's points into a worksheet file\n"
                "run 'korvane-cli COMMAND --help' for a command's options\n",
                out);
 }
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
     if (command == "kml") return korvane::cli::runKml(args);
     if (command == "overpass") return korvane::cli::runOverpass(args);
     if (command == "coincide") return korvane::cli::runCoincide(args);
+    if (command == "gpx") return korvane::cli::runGpx(args);
+    if (command == "import") return korvane::cli::runImport(args);
     if (command == "-h" || command == "--help" || command == "help") {
         usage(stdout);
         return korvane::cli::exitOk;

@@ -14,12 +14,13 @@ namespace fs = std::filesystem;
 void overpassUsage()
 {
     std::fputs("usage: korvane-cli overpass --start-date YYYYMMDD --start-time HHMM --stop-date YYYYMMDD\n"
-               "                           --stop-time HHMM -o OUTDIR [--app-dir DIR] [--time-tags] FOV...\n"
+               "                           --stop-time HHMM -o OUTDIR [--app-dir DIR] [--time-tags] [--kmz] FOV...\n"
                "  Turns every FOV prediction file into its satellite overpass document in OUTDIR for the\n"
                "  time window, and prints the path of every document on standard output. Icons and\n"
                "  models are referred to in DIR/img and DIR/models (default: the current folder).\n"
                "  --time-tags  a time span per line and a time stamp per marker, for Google Earth's\n"
-               "               time slider\n",
+               "               time slider\n"
+               "  --kmz        each document as a KMZ package (NAME.kmz) that holds its icons and model\n",
                stderr);
 }
 
@@ -55,6 +56,8 @@ OverpassArgs parseOverpassArgs(const std::vector<std::string>& args)
             value(a.outDir, unused, 4096, "-o needs a folder");
         } else if (arg == "--app-dir") {
             value(a.appDir, unused, 4096, "--app-dir needs a folder");
+        } else if (arg == "--kmz") {
+            a.kmz = true;
         } else if (arg == "--time-tags") {
             a.timeTags = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -89,6 +92,7 @@ int runOverpass(const std::vector<std::string>& args)
     input.appDir = absolute(a.appDir.empty() ? fs::current_path(ec).string() : a.appDir);
     input.timeTags = a.timeTags;
     input.askToContinue = false;  // no one to ask: always go on after a failed file
+    input.kmzPackages = a.kmz;
 
     StderrPrompt prompt;
     const satellite::BatchResult result = satellite::runOverpassBatch(input, prompt);

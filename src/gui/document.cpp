@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/notation.h"
+#include "exchange/import_file.h"
 #include "worksheet/worksheet_file.h"
 
 namespace korvane::gui {
@@ -230,6 +231,14 @@ void Document::toggleNotation()
     edit(name, [&] { calc::toggleNotation(ws_); });
 }
 
+void Document::importPoints(const std::vector<exchange::RoutePoint>& points, const QString& text)
+{
+    edit(text, [&] {
+        exchange::fillWorksheet(ws_, points, std::string());
+        calcCurrent_ = false;
+    });
+}
+
 void Document::enterCoordinate(int col, int row, const std::string& cellText)
 {
     const QString name = QString("Enter %1 in row %2").arg(QString::fromStdString(ws_.cell(col, 0))).arg(row);
@@ -246,7 +255,7 @@ calc::CalcResult Document::calculate(UserPrompt& prompt)
             calcCurrent_ = false;  // some rows were rewritten: the old results no longer match
             throw;
         }
-        calcCurrent_ = result.current;
+        calcCurrent_ = result.validated;  // a rejected run leaves no current results
         results_ = std::make_shared<CalcResults>(CalcResults{result.plan, result.legs});
     });
     return result;

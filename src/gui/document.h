@@ -11,8 +11,10 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/calculate.h"
+#include "exchange/route.h"
 #include "prompt.h"
 #include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet.h"
@@ -61,6 +63,9 @@ public:
     // false when the text is empty (nothing changes).
     bool paste(int left, int top, const std::string& text);
     void toggleNotation();
+    // Replaces the worksheet's rows by imported points (as Open Worksheet fills it: the start
+    // clocks stay), as one step named text; the results no longer count as current.
+    void importPoints(const std::vector<exchange::RoutePoint>& points, const QString& text);
     // The flight's UTC date (none: nullopt), saved with the worksheet; the results stay current.
     void setFlightDate(const std::optional<utc::Date>& date);
     void enterCoordinate(int col, int row, const std::string& cellText);

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,6 +34,10 @@
 #include "document.h"
 #include "kml/collection_file.h"
 #include "kml/save_track.h"
+#include "exchange/flight_route.h"
+#include "exchange/gpx_writer.h"
+#include "exchange/save_package.h"
+#include "text.h"
 #include "coincidence_window.h"
 #include "range_circle_panel.h"
 #include "recent_files.h"
@@ -171,6 +176,11 @@ void MainWindow::buildMenus()
     connect(recentFiles_, &RecentFiles::chosen, this, &MainWindow::openWorksheetAt);
     saveAction_ = action(file, "mSaveAll", "Save Worksheet ...");
     saveAction_->setShortcut(QKeySequence("Ctrl+S"));
+    file->addSeparator();
+    importGpxAction_ = action(file, "mImportGpx", "Import GPX ...");
+    importKmlAction_ = action(file, "mImportKml", "Import KML/KMZ ...");
+    exportGpxAction_ = action(file, "mExportGpx", "Export GPX ...");
+    saveKmzAction_ = action(file, "mSaveKmz", "Save as KMZ ...");
     file->addSeparator()->setObjectName("N3");
     printAction_ = action(file, "mPrint", "Print ...");
     printAction_->setShortcut(QKeySequence("Ctrl+P"));
@@ -222,6 +232,10 @@ void MainWindow::buildMenus()
 
     connect(openAction_, &QAction::triggered, this, &MainWindow::openWorksheet);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveWorksheet);
+    connect(importGpxAction_, &QAction::triggered, this, &MainWindow::importGpx);
+    connect(importKmlAction_, &QAction::triggered, this, &MainWindow::importKml);
+    connect(exportGpxAction_, &QAction::triggered, this, &MainWindow::exportGpx);
+    connect(saveKmzAction_, &QAction::triggered, this, &MainWindow::saveKmz);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(printAction_, &QAction::triggered, this, &MainWindow::print);
     connect(undoAction_, &QAction::triggered, this, &MainWindow::undo);
@@ -546,7 +560,7 @@ void MainWindow::enterCoordinate()
     QString text = QString::fromStdString(calc::entryStartText(doc_->worksheet().cell(col, row)));
     for (;;) {
         const std::optional<QString> entry =
-            services_.dialogs->askText(calc::entryCaption, calc::entryPrompt, text);
+            services_.dialogs->askText(texts::coordinateEntryCaption, texts::coordinateEntryPrompt, text);
         if (!entry) break;
         std::string typed = toStd(*entry);
         blankControls(typed);  // a pasted tab or line end counts as a blank
@@ -555,7 +569,10 @@ void MainWindow::enterCoordinate()
             doc_->enterCoordinate(col, row, check.cellText);
             break;
         }
-        services_.prompt->show(MessageKind::Error, calc::entryErrorCaption, calc::entryMessage(check.verdict));
+        const char* message = check.verdict == calc::EntryVerdict::MessageA   ? texts::coordinateSignMessage
+                              : check.verdict == calc::EntryVerdict::MessageB ? texts::coordinateDegreesMessage
+                                                                              : texts::coordinateMinutesMessage;
+        services_.prompt->show(MessageKind::Error, texts::coordinateEntryErrorCaption, message);
         text = *entry;
     }
     grid_->setFocus();
@@ -790,7 +807,7 @@ void MainWindow::restoreQuickUpdateCaption()
 void MainWindow::saveKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     std::optional<calc::FlightTimes> times;
@@ -805,10 +822,21 @@ void MainWindow::saveKml()
 void MainWindow::quickUpdateKml()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     exportTrack(true);
+}
+
+kml::TrackOptions MainWindow::trackOptions() const
+{
+    kml::TrackOptions options;
+    options.trackColor = trackColour_;
+    options.showLabels = showLabels_->isChecked();
+    options.iconScale = toStd(iconSize_->currentText());
+    options.useAltitude = useAltitude_->isChecked();
+    options.appDir = toStd(appDir_);
+    return options;
 }
 
 bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
@@ -830,13 +858,8 @@ void MainWindow::exportTrack(bool quickUpdate)
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
     guarded([&] {
-        kml::TrackOptions options;
+        kml::TrackOptions options = trackOptions();
         if (times) options.timeTags = &*times;
-        options.trackColor = trackColour_;
-        options.showLabels = showLabels_->isChecked();
-        options.iconScale = toStd(iconSize_->currentText());
-        options.useAltitude = useAltitude_->isChecked();
-        options.appDir = toStd(appDir_);
         const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
                                                         keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
@@ -853,6 +876,73 @@ void MainWindow::exportTrack(bool quickUpdate)
             runGoogleEarthButton_->show();
         }
     });
+}
+
+QString MainWindow::exportFileName(const QString& filter, const std::string& ext)
+{
+    if (!doc_->calcCurrent()) {
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
+        return QString();
+    }
+    // The dialog applies the extension rule, so that it asks before replacing the file that is
+    // really written.
+    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext));
+}
+
+void MainWindow::saveKmz()
+{
+    const QString path = exportFileName("KMZ files (*.kmz);;Any file (*)", ".kmz");
+    if (path.isEmpty()) return;
+    std::optional<calc::FlightTimes> times;
+    if (!trackTimes(times)) return;
+    guarded([&] {
+        kml::TrackOptions options = trackOptions();
+        if (times) options.timeTags = &*times;
+        if (exchange::saveTrackKmz(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
+                                   toStd(path), *services_.prompt))
+            showStatusFileName(0, path);
+    });
+}
+
+void MainWindow::exportGpx()
+{
+    const QString path = exportFileName("GPX files (*.gpx);;Any file (*)", ".gpx");
+    if (path.isEmpty()) return;
+    guarded([&] {
+        const CalcResults& r = doc_->results();
+        const auto points = exchange::routeFromPlan(r.plan, exchange::waypointTimes(doc_->worksheet(), r.plan, r.legs));
+        if (exchange::saveGpx(toStd(path), points, *services_.prompt)) showStatusFileName(0, path);
+    });
+}
+
+void MainWindow::importGpx() { importFile(exchange::ImportFormat::Gpx, "GPX files (*.gpx);;Any file (*)"); }
+
+void MainWindow::importKml()
+{
+    importFile(exchange::ImportFormat::KmlOrKmz, "KML and KMZ files (*.kml *.kmz);;Any file (*)");
+}
+
+void MainWindow::importFile(exchange::ImportFormat format, const QString& filter)
+{
+    endEdit();
+    if (!saveChangesFirst("before Importing a file?")) return;
+    const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter);
+    if (path.isEmpty()) return;
+    guarded([&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);  // a large file takes a moment
+        const exchange::ImportResult result = exchange::importFile(toStd(path), format);
+        QApplication::restoreOverrideCursor();
+        const std::string name = toStd(QFileInfo(path).fileName());
+        if (!result.error.empty()) {
+            services_.prompt->show(MessageKind::Error, exchange::importCaption(format), exchange::importErrorText(result, name));
+            return;
+        }
+        doc_->importPoints(result.points, "Import " + QFileInfo(path).fileName());
+        syncNotationCheck();
+        if (!result.notes.empty()) services_.prompt->show(MessageKind::Info, exchange::importCaption(format),
+                                                          exchange::importReport(result, name));
+    });
+    grid_->setFocus();
 }
 
 void MainWindow::setFlightDate()
@@ -892,7 +982,7 @@ void MainWindow::findCoincidences()
 void MainWindow::showProfile()
 {
     if (!doc_->calcCurrent()) {
-        services_.prompt->show(MessageKind::Warning, kml::notCurrentCaption, kml::notCurrentText);
+        services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
     if (!plot_) return;

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "exchange/import_file.h"
+#include "kml/track_document.h"
 #include "calc/flight_times.h"
 #include "prompt.h"
 #include "desktop_services.h"
@@ -97,6 +99,10 @@ public slots:
     void hideRangeCirclePanel();
     void chooseTrackColour();
     void saveKml();
+    void saveKmz();
+    void exportGpx();
+    void importGpx();
+    void importKml();
     void quickUpdateKml();
     void runGoogleEarth();
     void showProfile();
@@ -124,6 +130,11 @@ private:
     bool trackTimes(std::optional<calc::FlightTimes>& times);
     // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
     void exportTrack(bool quickUpdate);
+    kml::TrackOptions trackOptions() const;
+    // Import GPX and Import KML/KMZ: the unsaved-edits question, the file choice, the import.
+    void importFile(exchange::ImportFormat format, const QString& filter);
+    // The save dialog of an export: the chosen name with ext appended, or "" when cancelled.
+    QString exportFileName(const QString& filter, const std::string& ext);
     // Hands the collection file to the application registered for .kml files. When none could
     // be started, a message names the file to open by hand: once per run for the automatic
     // hand-off (everyTime false), at every failure for the "Run GoogleEarth NOW!" button.
@@ -155,6 +166,7 @@ private:
     WorksheetModel* model_;
     WorksheetView* grid_;
 
+    QAction *importGpxAction_, *importKmlAction_, *exportGpxAction_, *saveKmzAction_;
     QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
         *copyAction_, *pasteAction_,
         *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;

@@ -85,6 +85,18 @@ TEST(CalcCli, ARejectedWorksheetIsWrittenWithEveryCell)
     EXPECT_EQ(o.out, header + rows);
 }
 
+TEST(CalcCli, ARejectedWorksheetKeepsNoResultOfAnEarlierRun)
+{
+    // A calculated worksheet whose second latitude was then typed out of range.
+    const Outcome o = run("calc " + data("stale_results_rejected.txt"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "Latitude Input Error ...\nLatitude #2 entered invalid, value = 95.000000\n");
+    EXPECT_NE(o.out.find("\r\n95, 1, 100, 0, 0"), std::string::npos) << o.out;
+    for (const char* old : {"111.13", "60.00", "00:19", "194", "0.000"})
+        EXPECT_EQ(o.out.find(old), std::string::npos) << old << "\n" << o.out;
+    EXPECT_NE(o.out.find("climb"), std::string::npos);  // the inputs stay
+}
+
 TEST(CalcCli, UsageAndUnreadableInputExitOne)
 {
     const struct {

@@ -84,7 +84,6 @@ TEST(Calculate, OneDegreeLegWithDelay)
     EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
     EXPECT_EQ(ws.cell(colDelayT, 1), "0");
     EXPECT_EQ(ws.cell(colAltitude, 2), "0");
-    EXPECT_TRUE(run.result.current);
     EXPECT_TRUE(run.prompt.messages.empty());
     EXPECT_NEAR(run.result.legs.legs.at(0).distanceKm, 111.1251, 1e-4);
 
@@ -239,7 +238,7 @@ TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
     EXPECT_EQ(run.prompt.messages[0].text, "Longitude #2 entered invalid, value = 200.000000");
     EXPECT_EQ(run.ws.cell(colDistKm, 2), "");
     EXPECT_EQ(run.ws.cell(colDistKm, 1), "");
-    EXPECT_TRUE(run.result.current);  // set at the end whatever the outcome
+    EXPECT_EQ(run.ws.cell(colSpeedKt, 1), "");
 }
 
 TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
@@ -285,21 +284,35 @@ TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
     EXPECT_EQ(ws.cell(colDistKm, 3), "111.13");
     EXPECT_EQ(ws.cell(colDistNm, 3), "60.00");
     EXPECT_EQ(ws.cell(colCumDistKm, 3), "");
-    EXPECT_EQ(ws.cell(colLegT, 3), "old");
-    EXPECT_EQ(ws.cell(colSpeedKt, 1), "old");  // no waypoint counted before: nothing cleared, nothing written
+    EXPECT_EQ(ws.cell(colLegT, 3), "");  // emptied first, and not reached by the stopped run
+    EXPECT_EQ(ws.cell(colSpeedKt, 1), "");
 }
 
-TEST(Calculate, TimeColumnsOfALongerEarlierCalculationStay)
+TEST(Calculate, NoResultCellKeepsAValueOfAnEarlierRun)
 {
     Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"}});
     RecordingPrompt prompt;
-    Calculate(ws, prompt);
-    const std::string legT3 = ws.cell(colLegT, 3);
+    ASSERT_TRUE(Calculate(ws, prompt).validated);
+    ASSERT_NE(ws.cell(colLegT, 3), "");
+
+    // A shorter flight: the third row's times go with its distances.
     ws.setCell(colLat, 3, "");
-    Calculate(ws, prompt);
+    EXPECT_TRUE(Calculate(ws, prompt).validated);
     EXPECT_EQ(ws.waypointCount(), 2);
-    EXPECT_EQ(ws.cell(colLegT, 3), legT3);
-    EXPECT_EQ(ws.cell(colDistKm, 3), "");
+    for (int c = colCumLegT; c <= colAltitudeKft; ++c) EXPECT_EQ(ws.cell(c, 3), "") << c;
+
+    // A rejected run: no result of the passing run before it stays beside the inputs.
+    ws.setCell(colLat, 3, "2");
+    ASSERT_TRUE(Calculate(ws, prompt).validated);
+    ws.setCell(colLat, 2, "95");
+    const CalcResult rejected = Calculate(ws, prompt);
+    EXPECT_FALSE(rejected.validated);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = colCumLegT; c <= colAltitudeKft; ++c) {
+            if (r == 1 && (c == colUTC || c == colLocalT)) continue;
+            EXPECT_EQ(ws.cell(c, r), "") << c << "," << r;
+        }
+    EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
 }
 
 TEST(Calculate, SpeedAndAltitudeUnits)

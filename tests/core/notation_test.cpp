@@ -13,7 +13,7 @@ using worksheet::colLon;
 
 std::string threeDecimals(float v) { return text::format("%.3f", static_cast<double>(v)); }
 
-TEST(Notation, ToDegMinText)
+TEST(Notation, toDegMinText)
 {
     const struct {
         float value;
@@ -23,11 +23,11 @@ TEST(Notation, ToDegMinText)
         {10.99999f, "+10_60.0"}, {0.0f, "+0_0.0"},      {37.1235f, "+37_7.4"},
         {-122.4194f, "-122_25.2"}, {180.0f, "+180_0.0"}, {-90.0f, "-90_0.0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ToDegMinText(c.value, '_'), c.text) << c.value;
-    EXPECT_EQ(ToDegMinText(37.5f, ' '), "+37 30.0");
+    for (const auto& c : cases) EXPECT_EQ(toDegMinText(c.value, '_'), c.text) << c.value;
+    EXPECT_EQ(toDegMinText(37.5f, ' '), "+37 30.0");
 }
 
-TEST(Notation, FromDegMinText)
+TEST(Notation, fromDegMinText)
 {
     const struct {
         const char* text;
@@ -40,7 +40,7 @@ TEST(Notation, FromDegMinText)
         {"  -3_30", '_', "-3.500"},  {"north", ' ', "0.000"},     {"", '_', "0.000"},
         {"1_2_3", '_', "1.033"},
     };
-    for (const auto& c : cases) EXPECT_EQ(threeDecimals(FromDegMinText(c.text, c.sep)), c.decimal) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(threeDecimals(fromDegMinText(c.text, c.sep)), c.decimal) << c.text;
 }
 
 TEST(NotationToggle, ConvertsRowsOneToNwpBothWays)
@@ -129,9 +129,6 @@ TEST(CoordinateEntry, ChecksInOrderAndConvertsInSinglePrecision)
             EXPECT_EQ(check.cellText, c.cell);
         }
     }
-    EXPECT_STREQ(entryMessage(EntryVerdict::MessageC),
-                 "Incorrect Format: can't read the minutes value (mm.m).\n\n"
-                 "Please make sure the value is less than 60.0.");
 }
 
 }  // namespace

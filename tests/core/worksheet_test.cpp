@@ -46,24 +46,28 @@ TEST(Worksheet, ACellHoldsNoControlCharacter)
     }
 }
 
-TEST(ClearWorksheet, ResultsOnlyClearsDistanceAndUnitColumnsOfThePreviousRows)
+TEST(ClearWorksheet, ResultsClearsEveryResultCellOfEveryRow)
 {
     Worksheet ws = testing::sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"},
                                            {"0", "3", "100"}, {"0", "4", "100"}});
+    ws.setCell(colUTC, 1, "07:00");
     testing::RecordingPrompt prompt;
     calc::Calculate(ws, prompt);
     ASSERT_EQ(ws.waypointCount(), 5);
     for (int c = 1; c < columnCount; ++c) ws.setCell(c, 6, "row6");
-    const std::string legT3 = ws.cell(colLegT, 3);
+    ws.setCell(colLegT, 100, "row100");
 
     ClearWorksheet(ws, false);
-    for (int r = 1; r <= 5; ++r) {
-        for (int c = colDistKm; c <= colAltitudeKft; ++c) EXPECT_EQ(ws.cell(c, r), "") << c << "," << r;
-        EXPECT_NE(ws.cell(colCumLegT, r), "");
-        EXPECT_NE(ws.cell(colLat, r), "");
+    for (int r = 1; r <= waypointRows; ++r) {
+        for (int c = colCumLegT; c <= colAltitudeKft; ++c) {
+            if (r == 1 && (c == colUTC || c == colLocalT)) continue;
+            EXPECT_EQ(ws.cell(c, r), "") << c << "," << r;
+        }
     }
-    EXPECT_EQ(ws.cell(colLegT, 3), legT3);
-    for (int c = 1; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, 6), "row6");
+    EXPECT_EQ(ws.cell(colUTC, 1), "07:00");  // the start clocks stay
+    EXPECT_EQ(ws.cell(colLocalT, 1), "Enter_initial_value_here");
+    for (int r = 1; r <= 5; ++r) EXPECT_NE(ws.cell(colLat, r), "");
+    for (int c : {colLat, colAltitude, colComments}) EXPECT_EQ(ws.cell(c, 6), "row6");  // inputs stay
 }
 
 TEST(ClearWorksheet, AllCellsKeepsTheStartClocksAndNumbers)

@@ -49,6 +49,7 @@ private slots:
     void collectionThatCannotBeWrittenStopsTheSave();
     void theButtonBarKeepsItsLayoutWhateverItShows();
     void aHandOffThatFailsNamesTheCollectionFileOnce();
+    void aRejectedCalculationIsNotCurrent();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -318,6 +319,33 @@ void KmlExportTest::aHandOffThatFailsNamesTheCollectionFileOnce()
     p.desktop.opens = true;
     QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);
     QCOMPARE(p.prompt.messages.size(), size_t(2));
+}
+
+void KmlExportTest::aRejectedCalculationIsNotCurrent()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.dialogs.paths = {p.dir.path() + "/t"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    const QString saved = readText(p.dir.path() + "/t.kml");
+    QVERIFY(saved.contains("-74.1,39.2,0"));
+
+    p.ws().setCell(colLat, 3, "95");
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions().back(), std::string("Latitude Input Error ..."));
+    QVERIFY(!p.doc().calcCurrent());
+    for (int r = 1; r <= 5; ++r) {
+        QCOMPARE(p.cell(colDistKm, r), QString());  // no result of the earlier run stays
+        QCOMPARE(p.cell(colLegT, r), QString());
+        QCOMPARE(p.cell(colSpeedKt, r), QString());
+    }
+
+    p.prompt.messages.clear();
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
+    QVERIFY(p.find<QPushButton>("btnUpdateKML")->text() != QString("Update Complete"));
+    QCOMPARE(readText(p.dir.path() + "/t.kml"), saved);  // the track of the passing run stays
 }
 
 int main(int argc, char** argv)

@@ -320,7 +320,7 @@ void MainWindowTest::calculateRejectedKeepsCommandsDisabled()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Latitude Input Error ..."});
     QVERIFY(!p.find<QPushButton>("btnSaveKML")->isEnabled());
     QVERIFY(!menuAction(p, "Plot1")->isEnabled());
-    QVERIFY(p.doc().calcCurrent());
+    QVERIFY(!p.doc().calcCurrent());  // a rejected run gives no current results
 }
 
 void MainWindowTest::conversionErrorIsShownAndTheWindowStaysUsable()

@@ -207,7 +207,6 @@ CalcResult Calculate(Worksheet& ws, UserPrompt& prompt)
         result.validated = true;
     }
 
-    result.current = true;
     if (convertedNotation) toggleNotation(ws);
     return result;
 }

@@ -65,18 +65,18 @@ void writeResults(worksheet::Worksheet& ws, const Legs& legs);
 
 struct CalcResult {
     int readStatus = 0;      // the status of ReadWaypoints
-    bool validated = false;  // the input passed and every result was written: enable the
-                             // commands that need results
-    bool current = false;    // the run reached its end: the results count as current
+    bool validated = false;  // the input passed and every result was written: the results are
+                             // current, and the commands that need them can be enabled
     FlightPlan plan;         // what was read (whole when validated)
     Legs legs;               // what was computed (empty unless validated)
 };
 
 // Runs Calculate over the worksheet: the notation is turned into decimal degrees for the run
-// and back when it was in degrees-minutes, old distance and unit cells are cleared, the rows
-// are read and checked, the legs computed and written. Messages go to prompt. A delay cell that
-// is not a number raises text::ConversionError after the rows before it were written; the
-// caller shows it with the standard exception box.
+// and back when it was in degrees-minutes, every result cell of an earlier run is emptied, the
+// rows are read and checked, the legs computed and written. Messages go to prompt. Only a run
+// that passed (validated) makes the results current. A delay cell that is not a number raises
+// text::ConversionError after the rows before it were written; the caller shows it with the
+// standard exception box, and the results are not current.
 CalcResult Calculate(worksheet::Worksheet& ws, UserPrompt& prompt);
 
 // "hh:mm", "0 hh:mm" once the column's day switch is on, "d hh:mm" from 24 hours on (which

@@ -93,6 +93,7 @@ PlanReading ReadWaypoints(const Worksheet& ws, UserPrompt& prompt)
     for (Waypoint& w : wps) {
         w.delayText = ws.cell(colDelayT, w.number);
         w.altitudeText = ws.cell(colAltitude, w.number);
+        w.comment = std::string(text::trimBlanksAndControls(ws.cell(colComments, w.number)));
         // Check values: an empty cell counts as a small positive number.
         double d = 0.001, a = 0.001;
         bool failed = false;

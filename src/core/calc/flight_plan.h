@@ -25,6 +25,7 @@ struct Waypoint {
     // delay and altitude "0" where the cell was empty.
     std::string latText, lonText, delayText, altitudeText;
     bool delayFilled = false, altitudeFilled = false;  // the cell was empty and is given "0"
+    std::string comment;  // the comment cell without blanks at its ends
 };
 
 // A start clock of row 1, read as "%d%c%d" and checked against 0..24 h and 0..60 min.

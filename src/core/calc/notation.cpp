@@ -9,30 +9,6 @@ namespace korvane::calc {
 using worksheet::Worksheet;
 
 const char* const entryTemplate = "+-dd mm.m";
-const char* const entryCaption = "Please enter in \"+-dd mm.m\" format";
-const char* const entryPrompt =
-    "This is another format (preferred by pilots)\n"
-    "____________________________________\n\n"
-    "Ranges: +-180 for \"LON\" and +-90 for \"LAT\"\n"
-    "Enter \" - \" sign for West and South coordinates";
-const char* const entryErrorCaption = "Error: Incorrect Format...";
-
-const char* entryMessage(EntryVerdict verdict)
-{
-    switch (verdict) {
-    case EntryVerdict::MessageA:
-        return "Incorrect Format: can't read the \"+-\" sign or the degrees value.\n\n.";
-    case EntryVerdict::MessageB:
-        return "Incorrect Format: can't read the \"+-\" sign or degrees value.\n\n"
-               "Please make sure there's no space between them.";
-    case EntryVerdict::MessageC:
-        return "Incorrect Format: can't read the minutes value (mm.m).\n\n"
-               "Please make sure the value is less than 60.0.";
-    case EntryVerdict::Accepted:
-        break;
-    }
-    return "";
-}
 
 namespace {
 
@@ -64,7 +40,7 @@ Parts splitParts(std::string_view t, std::string_view seps)
 
 float readDegrees(std::string_view t) { return static_cast<float>(text::readNumberPrefix(t)); }
 
-std::string ToDegMinText(float v, char sep)
+std::string toDegMinText(float v, char sep)
 {
     const float d = std::trunc(v);                 // whole degrees, toward zero
     const float m = std::fabs(v - d) * 60.0f;      // single precision, as stored
@@ -72,7 +48,7 @@ std::string ToDegMinText(float v, char sep)
                         static_cast<double>(m));
 }
 
-float FromDegMinText(std::string_view t, char sep)
+float fromDegMinText(std::string_view t, char sep)
 {
     const Parts parts = splitParts(t, std::string_view(&sep, 1));
     const float deg = readDegrees(parts.first);
@@ -91,10 +67,10 @@ void toggleNotation(Worksheet& ws)
         for (int c = worksheet::colLat; c <= worksheet::colLon; ++c) {
             const std::string& cell = ws.cell(c, r);
             if (!ws.degMinNotation()) {
-                ws.setCell(c, r, ToDegMinText(readDegrees(cell), '_'));
+                ws.setCell(c, r, toDegMinText(readDegrees(cell), '_'));
             } else if (!cell.empty()) {
                 // An empty cell stays empty: there is no number to show.
-                ws.setCell(c, r, text::format("%.3f", static_cast<double>(FromDegMinText(cell, '_'))));
+                ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
             }
         }
     }
@@ -104,7 +80,7 @@ void toggleNotation(Worksheet& ws)
 std::string entryStartText(std::string_view cellText)
 {
     if (cellText.size() < 3) return entryTemplate;
-    return ToDegMinText(readDegrees(cellText), ' ');
+    return toDegMinText(readDegrees(cellText), ' ');
 }
 
 EntryCheck checkCoordinateEntry(std::string_view entry)
@@ -130,7 +106,7 @@ EntryCheck checkCoordinateEntry(std::string_view entry)
         check.verdict = EntryVerdict::MessageC;
         return check;
     }
-    const float value = FromDegMinText(entry, ' ');
+    const float value = fromDegMinText(entry, ' ');
     if (!(value >= -180.0f && value <= 180.0f)) {
         check.verdict = EntryVerdict::MessageB;
         return check;

@@ -12,11 +12,11 @@ namespace korvane::calc {
 
 // Degrees-minutes text of v (degrees) with separator sep: sign, whole degrees, sep, minutes
 // with one decimal ("+37_30.0", "-0_30.0", "+10_60.0" for 10.99999).
-std::string ToDegMinText(float v, char sep);
+std::string toDegMinText(float v, char sep);
 
 // Decimal degrees of a degrees-minutes text: degrees part and minutes part split at runs of
 // sep; a missing minutes part gives the degrees. The sign is the degrees part's.
-float FromDegMinText(std::string_view t, char sep);
+float fromDegMinText(std::string_view t, char sep);
 
 // Decimal degrees read from a cell text by the prefix rule, in single precision.
 float readDegrees(std::string_view t);
@@ -26,7 +26,7 @@ float readDegrees(std::string_view t);
 void toggleNotation(worksheet::Worksheet& ws);
 
 // The coordinate entry dialog ("+-dd mm.m"): its starting text for a cell, and the check of
-// one entry.
+// one entry. The dialog's captions and messages are the window's (app_texts.h).
 extern const char* const entryTemplate;  // "+-dd mm.m"
 std::string entryStartText(std::string_view cellText);
 
@@ -37,11 +37,5 @@ struct EntryCheck {
     std::string cellText;   // "%.3f" of value, when accepted
 };
 EntryCheck checkCoordinateEntry(std::string_view entry);
-
-// The dialog's texts.
-extern const char* const entryCaption;
-extern const char* const entryPrompt;
-extern const char* const entryErrorCaption;
-const char* entryMessage(EntryVerdict verdict);  // "" for Accepted
 
 }  // namespace korvane::calc

@@ -59,7 +59,7 @@ std::string collectionPath(const std::string& appDir) { return appDir + "/ZeDazo
 
 std::string collectionLockPath(const std::string& appDir) { return appDir + "/.ZeDazodaDeriro.kml.lock"; }
 
-bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
+bool updateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
                           UserPrompt& prompt)
 {
     const std::string path = collectionPath(appDir);

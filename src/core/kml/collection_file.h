@@ -17,7 +17,7 @@ std::string collectionLockPath(const std::string& appDir);
 // Rewrites the collection with the entry of kmlFileName first (unless it is already listed)
 // and, when keepPrevious, the entries of the old file after it (at most 128, in their order).
 // False, after its message, when the collection file cannot be written: the save stops.
-bool UpdateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
+bool updateCollectionFile(const std::string& appDir, const std::string& kmlFileName, bool keepPrevious,
                           UserPrompt& prompt);
 
 }  // namespace korvane::kml

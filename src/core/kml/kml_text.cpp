@@ -4,9 +4,9 @@
 
 namespace korvane::kml {
 
-std::string KmlColorText(uint32_t colour) { return text::format("B2%06X", static_cast<unsigned>(colour & 0xFFFFFFu)); }
+std::string kmlColorText(uint32_t colour) { return text::format("B2%06X", static_cast<unsigned>(colour & 0xFFFFFFu)); }
 
-std::string HtmlColorText(uint32_t colour)
+std::string htmlColorText(uint32_t colour)
 {
     const std::string bgr = text::format("%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
     return bgr.substr(4, 2) + bgr.substr(2, 2) + bgr.substr(0, 2);

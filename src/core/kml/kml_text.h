@@ -16,9 +16,9 @@ inline constexpr const char* googleKmlExtNamespace = "http://www.google.com/kml/
 
 // Colours are held as Windows colour values 0x00BBGGRR (red in the low byte).
 // "B2" + "%06X": the KML colour aabbggrr with alpha 0xB2. Red (255) gives "B20000FF".
-std::string KmlColorText(uint32_t colour);
+std::string kmlColorText(uint32_t colour);
 // RRGGBB for HTML. Red (255) gives "FF0000".
-std::string HtmlColorText(uint32_t colour);
+std::string htmlColorText(uint32_t colour);
 // From RRGGBB (HTML order) to a Windows colour value; false when text is not 6 hex digits.
 bool colourFromHtml(std::string_view text, uint32_t& colour);
 

@@ -6,16 +6,11 @@
 
 namespace korvane::kml {
 
-const char* const notCurrentCaption = "Warning -- updating the KML file ... ";
-const char* const notCurrentText =
-    "Changes to the worksheet were detected. First, you need to press the\n"
-    "\"Calculate...\" button to update the \"Times & distances\" values.\n";
-
 SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, const TrackOptions& options,
                       const RangeCircleSettings& circles, const std::string& kmlFileName, bool keepPrevious,
                       UserPrompt& prompt)
 {
-    if (!UpdateCollectionFile(options.appDir, kmlFileName, keepPrevious, prompt)) return SaveOutcome::CollectionFailed;
+    if (!updateCollectionFile(options.appDir, kmlFileName, keepPrevious, prompt)) return SaveOutcome::CollectionFailed;
     SafeFile file;
     bool ok = file.open(kmlFileName);
     if (ok) {

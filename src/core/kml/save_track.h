@@ -19,8 +19,4 @@ SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, cons
                       const RangeCircleSettings& circles, const std::string& kmlFileName, bool keepPrevious,
                       UserPrompt& prompt);
 
-// The warning of the export and the profile plot while the results are not current.
-extern const char* const notCurrentCaption;
-extern const char* const notCurrentText;
-
 }  // namespace korvane::kml

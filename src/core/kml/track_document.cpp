@@ -65,10 +65,10 @@ void writeRangeCircles(ByteSink& out, const FlightPlan& plan, const RangeCircleS
         const double phi1 = centre.lat * pi / 180, lambda1 = centre.lon * pi / 180;
 
         out.write(text::format("<Placemark>\n<name>RangeCircle_WP%d</name>\n<visibility>1</visibility>\n<Style>\n", g));
-        out.write("\t\t<geomColor>" + KmlColorText(circles.circleColors[r]) + "</geomColor>\n");
+        out.write("\t\t<geomColor>" + kmlColorText(circles.circleColors[r]) + "</geomColor>\n");
         // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
         out.write("\n<geomScale>4</geomScale>\n");
-        out.write("<LineStyle><color>" + KmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("<LineStyle><color>" + kmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
         out.write("</Style>\n<LineString>\n<coordinates>\n");
         const double delta = miles * earth::metresPerStatuteMile / earth::rangeCircleRadiusM;
         for (int j = 0; j <= 360; ++j) {
@@ -101,7 +101,9 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     auto lon = [&](int k) { return escapeText(waypoint(k).lonText); };
     auto lat = [&](int k) { return escapeText(waypoint(k).latText); };
     auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
-    const std::string colourLine = "\t\t<color>" + KmlColorText(options.trackColor) + "</color>\n";
+    const std::string colourLine = "\t\t<color>" + kmlColorText(options.trackColor) + "</color>\n";
+    const std::string iconBase =
+        options.hrefBase.empty() ? escapeText(options.appDir) + "/img/" : escapeText(options.hrefBase);
 
     const calc::FlightTimes* times = options.timeTags;
     out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace +
@@ -137,7 +139,7 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     out.write("</coordinates>\n");
     out.write("      </LineString>\n");
     out.write("    </Placemark>\n");
-    out.write("<Style id=\"id0\"> <BalloonStyle><text><![CDATA[ <b><font color=\"#" + HtmlColorText(options.trackColor) +
+    out.write("<Style id=\"id0\"> <BalloonStyle><text><![CDATA[ <b><font color=\"#" + htmlColorText(options.trackColor) +
               "\" size=\"+2\">$[name]</font></b><br/><br/>$[description]<br/>]]></text> </BalloonStyle></Style>\n");
 
     for (int k = 1; k <= n; ++k) {
@@ -157,8 +159,12 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
                       "</when></TimeStamp>\n");
         out.write("<styleUrl>#id0</styleUrl>\n");
         out.write("<Style>\n<IconStyle>\n<scale>" + escapeText(options.iconScale) + "</scale>\n");
-        out.write("<Icon>\n  <href>" + escapeText(options.appDir) + "/img/" + std::to_string(k) + ".gif</href>\n</Icon>\n");
+        out.write("<Icon>\n  <href>" + iconBase + std::to_string(k) + ".gif</href>\n</Icon>\n");
         out.write("</IconStyle>\n</Style>\n");
+        // The comment travels as data, so that an import gives it back.
+        if (!w.comment.empty())
+            out.write("<ExtendedData><Data name=\"comment\"><value>" + escapeText(w.comment) +
+                      "</value></Data></ExtendedData>\n");
         out.write("<Point>\n<coordinates>" + lon(k) + "," + lat(k) + ",0</coordinates>\n</Point>\n");
         out.write("</Placemark>\n");
     }

@@ -28,6 +28,7 @@ struct TrackOptions {
     std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
+    std::string hrefBase;            // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
     // Time tags (off when null): a TimeStamp per waypoint placemark and an "Aircraft" placemark
     // whose gx:Track moves along the plan, for Google Earth's time slider. Not owned.
     const calc::FlightTimes* timeTags = nullptr;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "exchange/save_package.h"
 #include "satellite/geometry.h"
 #include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
@@ -56,7 +57,7 @@ private:
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        bool timeTags, int threads);
+                        bool timeTags, int threads, bool kmzPackage);
 // path, or when this run has used it already, path with "_2" (then "_3", ...) before ".kml";
 // the name returned is marked as used.
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
@@ -97,11 +98,11 @@ std::string windowErrorText(const WindowTexts& w)
 
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                   bool timeTags, int threads)
+                   bool timeTags, int threads, bool kmzPackage)
 {
     CaptionNoting noting(prompt);
     const int result = processFovFileNoted(inputPath, outputPath, window, appDir, noting, outcome, progress, timeTags,
-                                           threads);
+                                           threads, kmzPackage);
     if (result != 0) outcome.failure = noting.last.empty() ? "input file cannot be read" : noting.last;
     return result;
 }
@@ -110,7 +111,7 @@ namespace {
 
 int processFovFileNoted(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                         const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome, BatchProgress* progress,
-                        bool timeTags, int threads)
+                        bool timeTags, int threads, bool kmzPackage)
 {
     outcome = FileOutcome();
     outcome.outputPath = outputPath;
@@ -152,7 +153,8 @@ int processFovFileNoted(const std::string& inputPath, const std::string& outputP
         progress->fileRecords(series.count);
         options.onRecords = [progress](long long n) { progress->recordsWritten(n); };
     }
-    const int result = writeOverpassKml(outputPath, series, options, prompt);
+    const int result = kmzPackage ? exchange::saveOverpassKmz(outputPath, series, options, prompt)
+                                  : writeOverpassKml(outputPath, series, options, prompt);
     if (result == 0) {
         outcome.ok = true;
         outcome.records = series.count;
@@ -201,9 +203,11 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
             const OutputPaths paths = overpassKmlPath(input.outDir, satNameFromFovFile(file), w);
             for (const std::string& derived : {paths.kmlPath, paths.secondKmlPath}) {
                 if (derived.empty()) continue;
-                const std::string out = unusedOutputPath(derived, used);
+                std::string out = unusedOutputPath(derived, used);
+                if (input.kmzPackages && out.size() > 4 && out.compare(out.size() - 4, 4, ".kml") == 0)
+                    out.back() = 'z';  // NAME.kml -> NAME.kmz
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags, 0, input.kmzPackages) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",

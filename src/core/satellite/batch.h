@@ -41,7 +41,7 @@ public:
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
                    BatchProgress* progress = nullptr, bool timeTags = false,
-                   int threads = 0);
+                   int threads = 0, bool kmzPackage = false);
 
 struct BatchInput {
     std::vector<std::string> files;
@@ -50,6 +50,7 @@ struct BatchInput {
     std::string appDir;
     std::string contactAddress;  // ends the message of an unexpected failure
     bool askToContinue = true;   // ask after a failed file that is not the last; false: go on
+    bool kmzPackages = false;    // each document as a KMZ package (".kmz") with its icons and model
     bool timeTags = false;       // time spans and stamps for Google Earth's time slider
 };
 

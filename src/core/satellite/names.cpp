@@ -1,5 +1,6 @@
 #include "satellite/names.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace korvane::satellite {
@@ -26,24 +27,38 @@ std::string fileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The satellite catalogue: one row per satellite. A row's key and aliases are the keys of its
+// output documents (compared without regard to letter case); its file patterns, found in a
+// FOV file's name, give that file's record layout. Rows are tried in this order for the file
+// patterns, so a longer pattern comes before a shorter one it contains ("Dorn_GELTAR_" before
+// "Dorn_"). A new satellite is one new row here (and, when it draws models, its model in
+// models/, listed in models/model-colours.txt: a test checks that list against this table).
+constexpr ColumnPair none{0, 0};
+constexpr ColumnMap trackOnly{none, {1, 2}, none};
+constexpr ColumnMap swath{{1, 2}, {3, 4}, {5, 6}};
+
 const SatCatalogueRow catalogue[] = {
-    {"RYX", "ffff8000", false, false, 0},
-    {"LUMO-RYX-GS", "ffff8000", false, false, 0},
-    {"VESK", "fff0ff17", false, false, 0},
-    {"VESK-VORNA", "ff7fff00", false, true, 0},
-    {"Fenwa", "ffff5500", false, false, 0},
-    {"Mirrel", "ffd707e2", false, false, 0},
-    {"LUMO", "ff4ea4ff", false, false, 0},
-    {"KELDRI", "ffff00aa", false, false, 0},
-    {"LUMO-KELDRI-20KM", "ffff00aa", false, false, 0},
-    {"WEP", "ff1307ff", false, false, 0},
-    {"LUMO-WEP-20KM", "ff1307ff", false, false, 0},
-    {"UBE", "b203ff57", true, true, 0},
-    {"LUMO-UBE", "b203ff57", true, true, 0},
-    {"DORN-GELTAR", "ff0055ff", false, true, 0},
-    {"DORN", "ff0055ff", false, false, 640},
+    // key            aliases                 file patterns                                  layout
+    //     columns                     colour     jump   overlays derived swath (km)
+    {"UBE", {"LUMO-UBE"}, {"Lumo_UBE_FOV", "UBE_FOV_"}, FovLayout::SwathFov,
+     swath, "b203ff57", true, true, 0},
+    {"Fenwa", {}, {"Zo-Lint_subsatellite_", "Zolint_subsatellite_"}, FovLayout::Constellation,
+     {none, {3, 4}, none}, "ffff5500", false, false, 0},
+    {"DORN-GELTAR", {}, {"Dorn_GELTAR_"}, FovLayout::SwathFov,
+     swath, "ff0055ff", false, true, 0},
+    {"DORN", {}, {"Dorn_"}, FovLayout::TrackOnly,
+     trackOnly, "ff0055ff", false, false, 640},
+    {"VESK-VORNA", {}, {"Vesk_VORNA_"}, FovLayout::SwathFov,
+     swath, "ff7fff00", false, true, 0},
+    {"RYX", {"LUMO-RYX-GS"}, {}, FovLayout::TrackOnly, trackOnly, "ffff8000", false, false, 0},
+    {"VESK", {}, {}, FovLayout::TrackOnly, trackOnly, "fff0ff17", false, false, 0},
+    {"Mirrel", {}, {}, FovLayout::TrackOnly, {none, {5, 6}, none}, "ffd707e2", false, false, 0},
+    {"LUMO", {}, {}, FovLayout::TrackOnly, {none, {7, 8}, none}, "ff4ea4ff", false, false, 0},
+    {"KELDRI", {"LUMO-KELDRI-20KM"}, {}, FovLayout::TrackOnly, trackOnly, "ffff00aa", false, false, 0},
+    {"WEP", {"LUMO-WEP-20KM"}, {}, FovLayout::TrackOnly, trackOnly, "ff1307ff", false, false, 0},
 };
-const SatCatalogueRow defaultRow = {"", "ffd2ffd7", false, false, 0};
+// Any other key: a pale green track cut at turning points, ground track from values 1 and 2.
+const SatCatalogueRow defaultRow = {"", {}, {}, FovLayout::TrackOnly, trackOnly, "ffd2ffd7", false, false, 0};
 
 }  // namespace
 
@@ -121,33 +136,15 @@ std::string satKeyFromKmlPath(const std::string& kmlPath)
 FovLayout fovLayoutFromFile(const std::string& inputPath)
 {
     const std::string file = fileNameOf(inputPath);
-    const struct {
-        const char* pattern;
-        FovLayout layout;
-    } rules[] = {
-        {"Lumo_UBE_FOV", FovLayout::SwathFov},          {"UBE_FOV_", FovLayout::SwathFov},
-        {"Zo-Lint_subsatellite_", FovLayout::Constellation}, {"Zolint_subsatellite_", FovLayout::Constellation},
-        {"Dorn_GELTAR_", FovLayout::SwathFov},          {"Dorn_", FovLayout::TrackOnly},
-        {"Vesk_VORNA_", FovLayout::SwathFov},
-    };
-    for (const auto& rule : rules)
-        if (findNoCase(file, rule.pattern) != std::string::npos) return rule.layout;
+    for (const SatCatalogueRow& row : catalogue)
+        for (const char* pattern : row.filePatterns)
+            if (pattern && findNoCase(file, pattern) != std::string::npos) return row.layout;
     return FovLayout::TrackOnly;
 }
 
 int valueCount(FovLayout layout) { return static_cast<int>(layout); }
 
-ColumnMap columnMapFor(std::string_view key)
-{
-    const ColumnPair none{0, 0};
-    if (equalsNoCase(key, "Vesk")) return {none, {1, 2}, none};
-    if (equalsNoCase(key, "Fenwa")) return {none, {3, 4}, none};
-    if (equalsNoCase(key, "Mirrel")) return {none, {5, 6}, none};
-    if (equalsNoCase(key, "Lumo")) return {none, {7, 8}, none};
-    for (const char* swath : {"UBE", "LUMO-UBE", "VESK-VORNA", "DORN-GELTAR"})
-        if (equalsNoCase(key, swath)) return {{1, 2}, {3, 4}, {5, 6}};
-    return {none, {1, 2}, none};
-}
+ColumnMap columnMapFor(std::string_view key) { return satCatalogue(key).columns; }
 
 ColumnMap columnMapFor(std::string_view key, FovLayout layout)
 {
@@ -160,9 +157,21 @@ ColumnMap columnMapFor(std::string_view key, FovLayout layout)
 
 const SatCatalogueRow& satCatalogue(std::string_view key)
 {
-    for (const SatCatalogueRow& row : catalogue)
+    for (const SatCatalogueRow& row : catalogue) {
         if (equalsNoCase(key, row.key)) return row;
+        for (const char* alias : row.aliases)
+            if (alias && equalsNoCase(key, alias)) return row;
+    }
     return defaultRow;
+}
+
+std::vector<std::string> modelColours()
+{
+    std::vector<std::string> colours;
+    for (const SatCatalogueRow& row : catalogue)
+        if (row.swathOverlays && std::find(colours.begin(), colours.end(), row.colour) == colours.end())
+            colours.push_back(row.colour);
+    return colours;
 }
 
 }  // namespace korvane::satellite

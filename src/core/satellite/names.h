@@ -2,9 +2,11 @@
 // What FOV prediction file names tell: the file's start stamp, the satellite name and key,
 // the output document names, the record layout, and the catalogue row of each satellite.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prompt.h"
 
@@ -45,7 +47,6 @@ OutputPaths overpassKmlPath(const std::string& outDir, const SatName& name, cons
 std::string satKeyFromKmlPath(const std::string& kmlPath);
 
 enum class FovLayout { TrackOnly = 2, SwathFov = 6, Constellation = 8 };  // values per record
-FovLayout fovLayoutFromFile(const std::string& inputPath);
 int valueCount(FovLayout layout);
 
 // Which record values (numbered from 1) give latitude and longitude of swath edge A, the
@@ -56,18 +57,32 @@ struct ColumnPair {
 struct ColumnMap {
     ColumnPair edgeA, track, edgeB;
 };
-ColumnMap columnMapFor(std::string_view key);
+ColumnMap columnMapFor(std::string_view key);  // the catalogue row's columns
 // The map as it applies to a file of the layout: when the map needs values the layout does
 // not have, the ground track comes from values 1 and 2 and the edges are 0.
 ColumnMap columnMapFor(std::string_view key, FovLayout layout);
 
+// The record layout of a FOV file: that of the first catalogue row with a file pattern in the
+// file name (letter case ignored); TrackOnly when none matches.
+FovLayout fovLayoutFromFile(const std::string& inputPath);
+
+// A satellite of the catalogue, with everything the program knows of it.
 struct SatCatalogueRow {
-    const char* key;
-    const char* colour;   // KML aabbggrr, also the model file's name
+    const char* key;                           // the key of its output documents
+    std::array<const char*, 2> aliases;        // other keys of the same satellite (null: none)
+    std::array<const char*, 2> filePatterns;   // parts of a FOV file name that give `layout`
+    FovLayout layout;                          // values per record of a file matching a pattern
+    ColumnMap columns;                         // which values are the track and the swath edges
+    const char* colour;   // KML aabbggrr of the track; with swathOverlays also the model's name
     bool jumpSplit;       // cut tracks at latitude jumps of 10 degrees (else at turning points)
-    bool swathOverlays;   // swath edges, arrows and models for every record
+    bool swathOverlays;   // swath edges, arrows and models (models/<colour>.dae) for every record
     int derivedSwathKm;   // 0, or the width of a swath derived from the ground track
 };
+// The row of a key or of one of its aliases, letter case ignored; a default row for others.
 const SatCatalogueRow& satCatalogue(std::string_view key);
+
+// The colours of the 3-D models the documents refer to: models/<colour>.dae must exist for
+// each, in catalogue order.
+std::vector<std::string> modelColours();
 
 }  // namespace korvane::satellite

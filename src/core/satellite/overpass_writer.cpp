@@ -157,10 +157,12 @@ public:
         : s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeHtml(o.key))
     {
         const std::string app = kml::escapeText(o.appDir);
-        sunHref_ = app + "/img/sun.png";
-        moonHref_ = app + "/img/moon.png";
-        arrowHref_ = app + "/img/arrow.png";
-        modelHref_ = app + "/models/" + o.colour + ".dae";
+        const std::string img = o.hrefBase.empty() ? app + "/img/" : kml::escapeText(o.hrefBase);
+        const std::string models = o.hrefBase.empty() ? app + "/models/" : kml::escapeText(o.hrefBase);
+        sunHref_ = img + "sun.png";
+        moonHref_ = img + "moon.png";
+        arrowHref_ = img + "arrow.png";
+        modelHref_ = models + o.colour + ".dae";
     }
 
     void render(const Piece& p, std::string& out) const;

@@ -19,6 +19,7 @@ struct OverpassOptions {
     bool jumpSplit = false;
     bool swathOverlays = false;
     std::string appDir;       // icons in appDir/img, models in appDir/models
+    std::string hrefBase;     // not empty: icons and models are hrefBase + name (a KMZ package)
     // Time tags for Google Earth's time slider: a TimeSpan per line placemark (its first to its
     // last record) and a TimeStamp per marker. Off: the document is as it always was.
     bool timeTags = false;

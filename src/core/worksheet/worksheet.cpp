@@ -23,11 +23,6 @@ void checkAddress(int col, int row)
 
 }  // namespace
 
-const char* defaultHeaderText(int col)
-{
-    return col >= 0 && col < columnCount ? headers[col] : "";
-}
-
 Worksheet::Worksheet()
 {
     for (int c = 0; c < columnCount; ++c) cells_[0][c] = headers[c];
@@ -68,8 +63,8 @@ void ClearWorksheet(Worksheet& ws, bool allCells)
         for (int r = 1; r <= waypointRows; ++r)
             for (int c = 1; c < columnCount; ++c) ws.setCell(c, r, std::string());
     } else {
-        for (int r = 1; r <= ws.waypointCount(); ++r)
-            for (int c = colDistKm; c <= colAltitudeKft; ++c) ws.setCell(c, r, std::string());
+        for (int r = 1; r <= waypointRows; ++r)
+            for (int c = colCumLegT; c <= colAltitudeKft; ++c) ws.setCell(c, r, std::string());
     }
     ws.setCell(colLocalT, 1, localStart);
     ws.setCell(colUTC, 1, utcStart);

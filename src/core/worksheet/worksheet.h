@@ -36,7 +36,6 @@ constexpr int colComments = 16;
 
 // Texts the worksheet starts with.
 extern const char* const startClockText;  // "Enter_initial_value_here"
-const char* defaultHeaderText(int col);     // row 0 at start-up
 
 class Worksheet {
 public:
@@ -82,10 +81,10 @@ struct ChangeFlags {
     bool worksheetSaved = true;  // no edits since the last save
 };
 
-// Clears results before a calculation (allCells false: columns 10 to 15 of rows
-// 1..waypointCount()) or
-// every cell of columns 1 to 16 before a file is opened (allCells true). The two start clocks
-// in row 1 (UTC and LocalT) always keep their texts.
+// Clears every result cell before a calculation (allCells false: columns 6 to 15 of all 100
+// rows, so that no cell keeps a value of an earlier run) or every cell of columns 1 to 16
+// before a file is opened (allCells true). The two start clocks in row 1 (UTC and LocalT)
+// always keep their texts.
 void ClearWorksheet(Worksheet& ws, bool allCells);
 
 }  // namespace korvane::worksheet

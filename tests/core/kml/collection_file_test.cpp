@@ -53,8 +53,8 @@ protected:
 
 TEST_F(CollectionTest, WithoutKeepOnlyTheCurrentTrackIsListed)
 {
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("a.kml"), false, prompt));
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("b.kml"), false, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("a.kml"), false, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("b.kml"), false, prompt));
     EXPECT_EQ(collection(), line1 + entry(track("b.kml")) + "</Folder></kml>");
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_TRUE(testing::parseKml(collection())) << testing::parseKml(collection()).errors;
@@ -62,14 +62,14 @@ TEST_F(CollectionTest, WithoutKeepOnlyTheCurrentTrackIsListed)
 
 TEST_F(CollectionTest, KeepListsNewestFirstAndIgnoresLetterCaseForListedTracks)
 {
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("a.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("a.kml"), true, prompt));
     EXPECT_EQ(prompt.captions(), std::vector<std::string>{"Open File Error..."});  // no old collection yet
     EXPECT_EQ(prompt.messages[0].text, "Can't read previously created tracks.\n");
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("b.kml"), true, prompt));
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("c.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("b.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("c.kml"), true, prompt));
     const std::string cba = line1 + entry(track("c.kml")) + entry(track("b.kml")) + entry(track("a.kml")) + "</Folder></kml>";
     EXPECT_EQ(collection(), cba);
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("B.KML"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("B.KML"), true, prompt));
     EXPECT_EQ(collection(), cba);
     EXPECT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(testing::parseKml(collection()));
@@ -81,13 +81,13 @@ TEST_F(CollectionTest, CarriesAtMost128EntriesAndNothingAfterTheEnd)
     for (int i = 0; i < 130; ++i) old += entry(track(("t" + std::to_string(i) + ".kml").c_str()));
     old += "</Folder></kml>";
     writeCollection(old);
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("new.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("new.kml"), true, prompt));
     std::string expected = line1 + entry(track("new.kml"));
     for (int i = 0; i < 128; ++i) expected += entry(track(("t" + std::to_string(i) + ".kml").c_str()));
     EXPECT_EQ(collection(), expected + "</Folder></kml>");
 
     writeCollection(line1 + entry(track("x.kml")) + "</Folder></kml>\r\n" + entry(track("y.kml")));
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("z.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("z.kml"), true, prompt));
     EXPECT_EQ(collection(), line1 + entry(track("z.kml")) + entry(track("x.kml")) + "</Folder></kml>");
 }
 
@@ -95,20 +95,20 @@ TEST_F(CollectionTest, LongLinesAndOtherLinesAreNotCarriedOver)
 {
     const std::string longEntry = entry(track((std::string(480, 'L') + ".kml").c_str()));
     writeCollection(line1 + "garbage line\r\n" + entry(track("keep.kml")) + longEntry + entry(track("lost.kml")));
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("now.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("now.kml"), true, prompt));
     EXPECT_EQ(collection(), line1 + entry(track("now.kml")) + entry(track("keep.kml")) + "</Folder></kml>");
 }
 
 TEST_F(CollectionTest, NamesThatWouldBreakTheXmlAreEscaped)
 {
     const std::string odd = track("R&D <flight>.kml");
-    ASSERT_TRUE(UpdateCollectionFile(app(), odd, true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), odd, true, prompt));
     const std::string text = collection();
     EXPECT_NE(text.find("<name>R&amp;D &lt;flight&gt;.kml</name>"), std::string::npos);
     const auto parsed = testing::parseKml(text);
     ASSERT_TRUE(parsed) << parsed.errors;
     // Saved again: recognised as listed although the file holds the escaped form.
-    ASSERT_TRUE(UpdateCollectionFile(app(), odd, true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), odd, true, prompt));
     EXPECT_EQ(collection(), text);
 }
 
@@ -117,7 +117,7 @@ TEST_F(CollectionTest, PathsOfAnyBytesGiveAWellFormedCollection)
     const char* const names[] = {"ctl\x01.kml", "J\xf6rg.kml", "\xff.kml", "a]]>b.kml", "del\x7f.kml"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(UpdateCollectionFile(app(), track(name), true, prompt));
+        ASSERT_TRUE(updateCollectionFile(app(), track(name), true, prompt));
         const auto parsed = testing::parseKml(collection());
         ASSERT_TRUE(parsed) << parsed.errors;
     }
@@ -125,7 +125,7 @@ TEST_F(CollectionTest, PathsOfAnyBytesGiveAWellFormedCollection)
     const std::string before = collection();
     EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1 + 5);
     // A name saved again is recognised as listed.
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("J\xf6rg.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("J\xf6rg.kml"), true, prompt));
     EXPECT_EQ(collection(), before);
 }
 
@@ -141,7 +141,7 @@ TEST_F(CollectionTest, BrokenEntriesAreDroppedWithAWarning)
     for (const std::string& b : broken) old += b;
     old += entry(track("good2.kml")) + "</Folder></kml>";
     writeCollection(old);
-    ASSERT_TRUE(UpdateCollectionFile(app(), track("new.kml"), true, prompt));
+    ASSERT_TRUE(updateCollectionFile(app(), track("new.kml"), true, prompt));
     EXPECT_EQ(collection(), line1 + entry(track("new.kml")) + entry(track("good1.kml")) + entry(track("good2.kml")) +
                                 "</Folder></kml>");
     ASSERT_EQ(prompt.messages.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(CollectionTest, TwoInstancesSavingAtOnceLoseNoLink)
         if (children[p] == 0) {
             RecordingPrompt quiet;
             for (int i = 0; i < perProcess; ++i)
-                if (!UpdateCollectionFile(app(), track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
+                if (!updateCollectionFile(app(), track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
                                           true, quiet))
                     ::_exit(5);
             ::_exit(0);
@@ -206,7 +206,7 @@ TEST_F(CollectionTest, AHugeOneLineCollectionIsReadInBoundedMemory)
     if (pid == 0) {
         const long before = peakKb();
         RecordingPrompt quiet;
-        const bool written = UpdateCollectionFile(app(), track("now.kml"), true, quiet);
+        const bool written = updateCollectionFile(app(), track("now.kml"), true, quiet);
         ::_exit(!written ? 5 : peakKb() - before > 64 * 1024 ? 6 : 0);
     }
     int status = 0;
@@ -219,7 +219,7 @@ TEST_F(CollectionTest, AHugeOneLineCollectionIsReadInBoundedMemory)
 TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
 {
     const std::string missing = (dir / "no-such-folder").string();
-    EXPECT_FALSE(UpdateCollectionFile(missing, track("a.kml"), false, prompt));
+    EXPECT_FALSE(updateCollectionFile(missing, track("a.kml"), false, prompt));
     EXPECT_EQ(prompt.messages.back().text, "Can't create KML file = ZeDazodaDeriro.kml\n");
 
     const calc::FlightPlan plan;

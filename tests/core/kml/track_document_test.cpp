@@ -88,8 +88,8 @@ TEST(ColourTexts, WindowsValuesToKmlAndHtml)
     } cases[] = {{255, "B20000FF", "FF0000"}, {0xFF0000, "B2FF0000", "0000FF"},
                  {0x00FF00, "B200FF00", "00FF00"}, {0x0080FF, "B20080FF", "FF8000"}, {0, "B2000000", "000000"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(KmlColorText(c.colour), c.kml);
-        EXPECT_EQ(HtmlColorText(c.colour), c.html);
+        EXPECT_EQ(kmlColorText(c.colour), c.kml);
+        EXPECT_EQ(htmlColorText(c.colour), c.html);
         uint32_t back = 1;
         ASSERT_TRUE(colourFromHtml(c.html, back));
         EXPECT_EQ(back, c.colour);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/test_support.h"
 
 namespace korvane::satellite {
@@ -137,6 +139,18 @@ TEST(SatelliteCatalogue, Rows)
         EXPECT_EQ(row.swathOverlays, c.swathOverlays);
         EXPECT_EQ(row.derivedSwathKm, c.derivedSwathKm);
     }
+}
+
+TEST(SatelliteCatalogue, ModelColoursListedForTheDataFolder)
+{
+    // scripts/make-data.py and the data-folder check read the list; the catalogue is its source.
+    std::ifstream in(std::string(KORVANE_TEST_DATA) + "/../../models/model-colours.txt");
+    ASSERT_TRUE(in);
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') listed.push_back(line);
+    EXPECT_EQ(listed, modelColours()) << "models/model-colours.txt must list the catalogue's model colours";
+    EXPECT_EQ(modelColours(), (std::vector<std::string>{"b203ff57", "ff0055ff", "ff7fff00"}));
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Any bytes as a GPX file to import.
+
+#include <cstdint>
+#include <string_view>
+
+#include "exchange/gpx_reader.h"
+#include "exchange_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    korvane::fuzz::checkImport(korvane::exchange::readGpx(std::string_view(reinterpret_cast<const char*>(data), size)));
+    return 0;
+}
