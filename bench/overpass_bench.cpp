@@ -211,8 +211,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: korvane-cli failed (%d)\n", c.name, warm.status);
             return 1;
         }
+        // The reference writes the document's first MiB over and over; only that is kept.
         fs::rename(p.document, dir / "sample.kml");
         p.document = (dir / "sample.kml").string();
+        fs::resize_file(p.document, std::min<unsigned long long>(p.bytes, 1 << 20));
         runs.push_back(std::move(p));
     }
 

@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--cli" ]]; then
 fi
 
 if [[ -x "$build/src/gui/korvane" ]]; then
+  # A worksheet named on the command line is found from the folder run.sh started in.
+  if [[ $# -eq 1 && "$1" != /* && "$1" != -* ]]; then set -- "$PWD/$1"; fi
   # The program works in the folder it starts in: its icons, models and collection file live there.
   cd "$top"
   exec "$build/src/gui/korvane" "$@"

@@ -75,13 +75,15 @@ bool SafeFile::open(const std::string& targetPath)
     dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return false;
 
-    // The old file's permission bits go to the new one; a read-only file is not replaced.
+    // The old file's permission bits go to the new one; a read-only file is not replaced. Nor
+    // is anything but a regular file: a rename over /dev/null or a FIFO would put a plain file
+    // in its place.
     struct stat old;
     const bool exists = ::fstatat(dirFd_, name_.c_str(), &old, 0) == 0;
     if (exists) {
         const bool readOnly = S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 ||
                                                        ::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0);
-        if (S_ISDIR(old.st_mode) || readOnly) {
+        if (!S_ISREG(old.st_mode) || readOnly) {
             discard();
             return false;
         }

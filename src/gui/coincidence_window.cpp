@@ -285,19 +285,23 @@ void CoincidenceWindow::copyTable()
 
 void CoincidenceWindow::saveCsv()
 {
-    const QString chosen = dialogs_.saveFileName("Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)",
-                                                 "coincidences.csv");
+    // The dialog applies the extension rule itself, so that it asks before replacing the file
+    // that is really written ("found" beside an existing found.csv).
+    const QString chosen =
+        dialogs_.saveFileNameWithExtension("Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)", ".csv",
+                                           "coincidences.csv");
     if (chosen.isEmpty()) return;
-    const std::string path = text::withExtension(chosen.toStdString(), ".csv");
+    const std::string path = chosen.toStdString();
     if (!coincide::saveCoincidenceCsv(path, shownRows())) prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
 }
 
 void CoincidenceWindow::saveKml()
 {
-    const QString chosen = dialogs_.saveFileName("Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)",
-                                                 "coincidences.kml");
+    const QString chosen =
+        dialogs_.saveFileNameWithExtension("Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)", ".kml",
+                                           "coincidences.kml");
     if (chosen.isEmpty()) return;
-    const std::string path = kml::withKmlExtension(chosen.toStdString());
+    const std::string path = chosen.toStdString();
     if (!coincide::saveCoincidenceKml(path, shownRows())) prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
 }
 

@@ -884,9 +884,9 @@ QString MainWindow::exportFileName(const QString& filter, const std::string& ext
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return QString();
     }
-    const QString chosen = services_.dialogs->saveFileName(QString(), filter, QString());
-    if (chosen.isEmpty()) return QString();
-    return QString::fromStdString(text::withExtension(toStd(chosen), ext));
+    // The dialog applies the extension rule, so that it asks before replacing the file that is
+    // really written.
+    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext));
 }
 
 void MainWindow::saveKmz()

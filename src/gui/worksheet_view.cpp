@@ -75,17 +75,20 @@ QLineEdit* lineEditOf(QWidget* editor)
     return nullptr;
 }
 
-// Whether an open editor handles a clipboard key itself. Paste: only a single field, which
-// cannot split the cell; a block of rows and columns goes to the Edit menu's Paste, which
-// ends the edit and fills the cells. Copy and Cut: the text selected in the editor; without
-// a selection the Edit menu's command works on the selected cells.
-bool editorTakesClipboardKey(const QKeyEvent* key, const QLineEdit* line)
+// Whether an open editor handles a clipboard or history key itself. Paste: only a single
+// field, which cannot split the cell; a block of rows and columns goes to the Edit menu's
+// Paste, which ends the edit and fills the cells. Copy and Cut: the text selected in the
+// editor; without a selection the Edit menu's command works on the selected cells. Undo and
+// Redo: the editor's own typing while it has some; else the worksheet's history.
+bool editorTakesKey(const QKeyEvent* key, const QLineEdit* line)
 {
     if (key->matches(QKeySequence::Paste)) {
         const QString text = QGuiApplication::clipboard()->text();
         return !text.contains('\t') && !text.contains('\r') && !text.contains('\n');
     }
     if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) return line->hasSelectedText();
+    if (key->matches(QKeySequence::Undo)) return line->isUndoAvailable();
+    if (key->matches(QKeySequence::Redo)) return line->isRedoAvailable();
     return true;
 }
 
@@ -284,7 +287,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event)
 
     if (event->type() == QEvent::ShortcutOverride && line) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!editorTakesClipboardKey(key, line)) {
+        if (!editorTakesKey(key, line)) {
             event->ignore();  // the shortcut of the Edit menu's command runs instead
             return true;
         }

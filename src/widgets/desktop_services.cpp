@@ -69,9 +69,10 @@ private:
 
 }  // namespace
 
-QString Dialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension)
+QString Dialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
+                                           const QString& suggested)
 {
-    const QString chosen = saveFileName(title, filter, QString());
+    const QString chosen = saveFileName(title, filter, suggested);
     return chosen.isEmpty() ? chosen : withExtension(chosen, extension);
 }
 
@@ -88,9 +89,11 @@ void QtDialogs::rememberFolderOf(const QString& path, bool isFolder)
     if (settings_) settings_->setValue(lastFolderKey, lastFolder_);
 }
 
-QString QtDialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension)
+QString QtDialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
+                                             const QString& suggested)
 {
     SaveDialog dialog(dialogParent(), title, lastFolder(), filter, extension);
+    if (!suggested.isEmpty()) dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QString path = dialog.target();
     rememberFolderOf(path);

@@ -26,9 +26,9 @@ public:
     // A save dialog for a file that gets `extension` (".txt") appended unless its name ends in
     // it already (any letter case): the result is the name that will be written, and the
     // dialog asks before replacing that file. Empty on Cancel. By default saveFileName plus
-    // the extension rule.
+    // the extension rule. suggested: a name the dialog starts with ("" for none).
     virtual QString saveFileNameWithExtension(const QString& title, const QString& filter,
-                                              const QString& extension);
+                                              const QString& extension, const QString& suggested = QString());
     // Several existing files; empty on Cancel.
     virtual QStringList openFileNames(const QString& title) = 0;
     // An existing folder; "" on Cancel.
@@ -54,8 +54,8 @@ public:
     explicit QtDialogs(QSettings* settings = nullptr) : settings_(settings) {}
     // The folder the next file dialog opens in ("" for the working folder).
     QString lastFolder() const;
-    QString saveFileNameWithExtension(const QString& title, const QString& filter,
-                                      const QString& extension) override;
+    QString saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
+                                      const QString& suggested = QString()) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& text) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;

@@ -145,6 +145,21 @@ TEST_F(SafeFileTest, AWriteThatFailsPartWayIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(SafeFileTest, WhatIsNotARegularFileIsNotReplaced)
+{
+    // A FIFO stands here for every special file (/dev/null, a device, a socket): the rename
+    // would put a plain file in its place. Refused, also through a symbolic link.
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir / "to-pipe");
+    for (const char* name : {"pipe", "to-pipe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writeFileSafely((dir / name).string(), "x"));
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    }
+    EXPECT_EQ(entries(), 2u);
+}
+
 TEST_F(SafeFileTest, WritesThroughASymbolicLink)
 {
     const fs::path real = dir / "real.kml";

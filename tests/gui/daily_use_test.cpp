@@ -50,6 +50,7 @@ private slots:
     void recentWorksheetsAreListedAndKept();
     void aMissingRecentWorksheetIsReportedAndDropped();
     void aDroppedFileIsOpened();
+    void unsavedEditsAreAskedAboutBeforeAFileIsOpenedFromOutside();
     void headersShowTheirWholeTextAndCellsKeepTheirSizes();
     void theStatusFileNameStaysInItsPanel();
 };
@@ -185,6 +186,40 @@ void DailyUseTest::aDroppedFileIsOpened()
     QApplication::sendEvent(p.form.get(), &dropFolder);
     QTRY_COMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.cell(colSpeed, 1), QString("13"));
+}
+
+void DailyUseTest::unsavedEditsAreAskedAboutBeforeAFileIsOpenedFromOutside()
+{
+    // A recent entry and a dropped file go through the same question as Open: Cancel keeps
+    // the typed cell, No gives it up.
+    QTemporaryDir scratch;
+    QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
+    Program p(true, &settings);
+    p.show();
+    const QString path = writeWorksheet(p.dir.filePath("other.txt"), "21, 22, 23\r\n");
+    p.form->recentFiles()->add(path);
+    p.enter(colLat, 5, "typed");
+    QTRY_COMPARE(p.cell(colLat, 5), QString("typed"));
+    QVERIFY(!p.form->document()->worksheetSaved());
+
+    p.prompt.choices = {UserPrompt::Answer::Cancel};
+    p.find<QMenu>("mRecent")->actions().at(0)->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Question: Save Worksheet? "});
+    QVERIFY(p.prompt.messages[0].text.find("before Opening another one?") != std::string::npos);
+    QCOMPARE(p.cell(colLat, 5), QString("typed"));
+    QCOMPARE(p.form->recentFiles()->paths(), QStringList{path});  // still listed
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = p.grid()->viewport()->rect().center();
+    p.prompt.choices = {UserPrompt::Answer::No};
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.form.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.form.get(), &drop);
+    QTRY_COMPARE(p.cell(colSpeed, 1), QString("23"));
+    QCOMPARE(p.prompt.messages.size(), size_t(2));
+    QCOMPARE(p.cell(colLat, 5), QString());
 }
 
 void DailyUseTest::headersShowTheirWholeTextAndCellsKeepTheirSizes()

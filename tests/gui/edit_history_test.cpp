@@ -69,6 +69,7 @@ private slots:
     void pasteKeyInAnOpenEditorPastesTheBlock();
     void pasteKeyInAnOpenEditorInsertsASingleField();
     void copyAndCutKeysInAnOpenEditor();
+    void undoKeyInAnOpenEditor();
     void closeQuestion_data();
     void closeQuestion();
     void closeQuestionYesWithAFailingSaveKeepsTheWindow();
@@ -315,6 +316,30 @@ void EditHistoryTest::copyAndCutKeysInAnOpenEditor()
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("10\r\n"));
     action(p, "mUndo")->trigger();
     QCOMPARE(p.cell(colLat, 1), QString("10"));
+}
+
+void EditHistoryTest::undoKeyInAnOpenEditor()
+{
+    // Ctrl+Z first takes back what was typed in the open editor; with nothing typed there it
+    // ends the edit and takes back the last step of the worksheet.
+    Program p;
+    p.show();
+    p.enter(colLat, 1, "12");
+    QTRY_COMPARE(p.cell(colLat, 1), QString("12"));
+    p.click(colLat, 1);
+    Program::key(Qt::Key_F2);
+    QTRY_VERIFY(p.grid()->isEditing());
+    Program::key(Qt::Key_End);
+    p.type("5");
+    Program::key(Qt::Key_Z, Qt::ControlModifier);  // the editor's own undo
+    QVERIFY(p.grid()->isEditing());
+    QCOMPARE(p.cell(colLat, 1), QString("12"));
+    Program::key(Qt::Key_Z, Qt::ControlModifier);  // nothing left there: the history's
+    QTRY_VERIFY(!p.grid()->isEditing());
+    QCOMPARE(p.cell(colLat, 1), QString());
+    QVERIFY(p.doc().worksheetSaved());
+    Program::key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(p.cell(colLat, 1), QString("12"));
 }
 
 void EditHistoryTest::closeQuestion_data()

@@ -77,6 +77,8 @@ private slots:
     void aNewNameIsNotQuestioned();
     void dialogsOpenInTheFolderLastUsed();
     void saveThroughTheWindowKeepsTheOtherFile();
+    void exportsThroughTheWindowKeepTheOtherFile_data();
+    void exportsThroughTheWindowKeepTheOtherFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -223,6 +225,47 @@ void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()
     window.findChild<QAction*>("mSaveAll")->trigger();
     QVERIFY(testing::readFile(dir_->filePath("keep.txt")).contains("\r\n12\r\n"));
     QVERIFY(window.document()->worksheetSaved());
+}
+
+void FileDialogsTest::exportsThroughTheWindowKeepTheOtherFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Save as KMZ") << "mSaveKmz" << "found.kmz";
+    QTest::newRow("Export GPX") << "mExportGpx" << "found.gpx";
+}
+
+void FileDialogsTest::exportsThroughTheWindowKeepTheOtherFile()
+{
+    // Typing "found" beside an existing found.kmz asks first; No, then Cancel, leaves it as it was.
+    QFETCH(QString, command);
+    QFETCH(QString, written);
+    writeFile(dir_->filePath(written), "old");
+    QDir(dir_->path()).mkdir("img");
+    QDir(dir_->path()).mkdir("models");
+    testing::RecordingPrompt prompt;
+    gui::QtDialogs dialogs(settings_.get());
+    testing::RecordingDesktop desktop;
+    gui::MainWindow window({&prompt, &dialogs, &desktop}, dir_->path());
+    window.show();
+    const char* rows[][3] = {{"10", "20", "100"}, {"11", "21", "100"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) window.worksheet().setCell(worksheet::colLat + c, r + 1, rows[r][c]);
+    QTest::mouseClick(window.findChild<QPushButton*>("btnCAL"), Qt::LeftButton);
+    QVERIFY(window.document()->calcCurrent());
+
+    QString asked;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([&, d](QMessageBox* box) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(50, d, [d] { d->reject(); });
+        });
+        typeName(d, "found");
+    });
+    window.findChild<QAction*>(command)->trigger();
+    QCOMPARE(asked, written + " already exists.\nDo you want to replace it?");
+    QCOMPARE(testing::readFile(dir_->filePath(written)), QByteArray("old"));
 }
 
 QTEST_MAIN(FileDialogsTest)

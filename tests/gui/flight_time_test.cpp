@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
 #include <QTest>
 
 #include "app_look.h"
@@ -83,6 +87,8 @@ private slots:
     void overpassTimeTagsFromThePanel();
     void coincidenceTableFindSortCopySave();
     void coincidenceErrors();
+    void coincidenceSaveAsksForTheFileReallyWritten_data();
+    void coincidenceSaveAsksForTheFileReallyWritten();
 };
 
 void FlightTimeTest::flightDateDialogTitleFileAndUndo()
@@ -285,6 +291,71 @@ void FlightTimeTest::coincidenceErrors()
     QCOMPARE(p.prompt.messages.size(), size_t(1));
     QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
     QCOMPARE(w->table()->rowCount(), 0);
+}
+
+void FlightTimeTest::coincidenceSaveAsksForTheFileReallyWritten_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("CSV") << "btnSaveCoincidenceCsv" << "found.csv";
+    QTest::newRow("KML") << "btnSaveCoincidenceKml" << "found.kml";
+}
+
+void FlightTimeTest::coincidenceSaveAsksForTheFileReallyWritten()
+{
+    // With the program's own save dialog: typing "found" beside an existing found.csv asks
+    // before replacing it, and No then Cancel leaves the file as it was.
+    QFETCH(QString, button);
+    QFETCH(QString, written);
+    Program p;
+    openMeridianFlight(p);
+    QFile old(p.dir.path() + "/" + written);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QSettings settings(p.dir.path() + "/settings.ini", QSettings::IniFormat);
+    settings.setValue("dialogs/lastFolder", p.dir.path());
+    gui::QtDialogs dialogs(&settings);
+    gui::CoincidenceWindow w(p.form.get(), p.doc(), p.prompt, dialogs, {});
+    w.setFovFiles({equatorFov(p), northFov(p)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.find();
+    QCOMPARE(w.table()->rowCount(), 2);
+
+    QString asked;
+    bool dialogClosed = false;
+    QTimer answer;
+    int step = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* d = qobject_cast<QFileDialog*>(modal); d && d->isVisible()) {
+            if (step++ == 0) {
+                // Typed outside this slot: the question it raises runs its own event loop, in
+                // which this timer must fire again to answer it.
+                QTimer::singleShot(0, d, [d] {
+                    auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, "found");
+                    QTest::keyClick(edit, Qt::Key_Return);
+                });
+            } else if (!asked.isEmpty()) {
+                d->reject();
+                dialogClosed = true;
+            }
+        }
+    });
+    answer.start(50);
+    QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
+    answer.stop();
+    QCOMPARE(asked, written + " already exists.\nDo you want to replace it?");
+    QVERIFY(dialogClosed);
+    QCOMPARE(testing::readFile(p.dir.path() + "/" + written), QByteArray("old"));
+    QVERIFY(!QFile::exists(p.dir.path() + "/found"));
 }
 
 int main(int argc, char** argv)

@@ -1,10 +1,12 @@
 // The hints window: its text, the Hints menu, and printing to a PDF file.
 
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "app_look.h"
 #include "app_texts.h"
@@ -21,6 +23,7 @@ private slots:
     void cancelledPrintPrintsNothing();
     void printsEveryLineOnOnePage();
     void printStaysWithinTheMarginsAndLosesNothing();
+    void printDialogOpensInFrontOfTheHintsWindow();
 };
 
 void HintsWindowTest::textHasItsStructure()
@@ -147,6 +150,29 @@ void HintsWindowTest::printStaysWithinTheMarginsAndLosesNothing()
         QVERIFY2(w.captured(2).toDouble() >= margin - 1 && w.captured(4).toDouble() <= height - margin + 1, qPrintable(w.captured(0)));
     }
     QVERIFY(words > 300);
+}
+
+void HintsWindowTest::printDialogOpensInFrontOfTheHintsWindow()
+{
+    Program p;
+    p.show();
+    p.find<QAction>("mContent")->trigger();
+    gui::QtDialogs dialogs;
+    p.hints->setServices(&p.prompt, &dialogs);
+    QWidget* parent = nullptr;
+    QString kind;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            kind = d->metaObject()->className();
+            parent = d->parentWidget();
+            d->reject();
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(p.hints->findChild<QLabel*>("mPrint"), Qt::LeftButton);  // the main window stays active
+    QCOMPARE(kind, QString("QPrintDialog"));
+    QCOMPARE(parent, static_cast<QWidget*>(p.hints.get()));
 }
 
 int main(int argc, char** argv)
