@@ -24,7 +24,7 @@ void kmlUsage()
 {
     std::fputs("usage: korvane-cli kml WORKSHEET -o TRACK [--app-dir DIR] [--color RRGGBB] [--labels]\n"
                "                      [--icon-scale S] [--circle WP:MILES[:RRGGBB]]... [--keep] [--open]\n"
-               "                      [--date YYYY-MM-DD] [--time-tags]\n"
+               "                      [--date YYYY-MM-DD] [--time-tags] [--comments]\n"
                "  Calculates WORKSHEET and writes the flight track TRACK (\".kml\" added when missing) and\n"
                "  the collection file ZeDazodaDeriro.kml in DIR (default: the current folder).\n"
                "  A TRACK ending in \".kmz\" is a KMZ package instead: the track with its waypoint icons\n"
@@ -37,7 +37,9 @@ void kmlUsage()
                "  --open        hand the collection file (or the KMZ package) to the desktop (Google Earth)\n"
                "  --date        the flight's UTC date (default: the worksheet's FlightDate)\n"
                "  --time-tags   a time stamp per waypoint and the aircraft moving along the plan, for\n"
-               "                Google Earth's time slider (needs a date and row 1's UTC start time)\n",
+               "                Google Earth's time slider (needs a date and row 1's UTC start time)\n"
+               "  --comments    each waypoint's comment as data in its placemark, so that an import\n"
+               "                gives it back (a KMZ package always carries them)\n",
                stderr);
 }
 
@@ -122,6 +124,8 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
             readDateArg(args, i, a.date, a.error);
         } else if (arg == "--time-tags") {
             a.timeTags = true;
+        } else if (arg == "--comments") {
+            a.options.commentsAsData = true;
         } else if (!arg.empty() && arg[0] == '-') {
             a.error = "unknown option '" + arg + "'";
         } else if (a.input.empty() && !arg.empty()) {

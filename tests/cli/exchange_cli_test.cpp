@@ -73,6 +73,22 @@ TEST_F(ExchangeCli, ImportWritesAWorksheetThatKeepsEveryPointAndCalculates)
     EXPECT_EQ(calc.exitCode, 0) << calc.err;
 }
 
+TEST_F(ExchangeCli, TrackCommentsTravelOnlyWhenAsked)
+{
+    // A track written as always carries no comment data, so it stays the document it was;
+    // with --comments an import gives every comment back.
+    ASSERT_EQ(run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("plain") + " --app-dir " + in("")).exitCode, 0);
+    EXPECT_EQ(slurp(dir / "plain.kml").find("ExtendedData"), std::string::npos);
+    ASSERT_EQ(run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("noted") + " --app-dir " + in("") +
+                  " --comments").exitCode,
+              0);
+    const Outcome o = run("import " + in("noted.kml") + " -o " + in("back.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string sheet = slurp(dir / "back.txt");
+    for (const char* comment : {"Depart Langley", "end of survey line", "return"})
+        EXPECT_NE(sheet.find(comment), std::string::npos) << comment << "\n" << sheet;
+}
+
 TEST_F(ExchangeCli, ImportAndGpxGiveBackTheFlight)
 {
     ASSERT_EQ(run("gpx " + data("five_waypoints.txt") + " -o " + in("f.gpx")).exitCode, 0);

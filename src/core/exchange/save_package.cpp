@@ -22,6 +22,7 @@ bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::Tra
 {
     KmzPackage package;
     options.hrefBase = kmzHrefBase;
+    options.commentsAsData = true;
     CrlfSink out(package.document());
     kml::writeTrackDocument(out, plan, legs, options, circles, prompt);
     std::string error;

@@ -162,7 +162,7 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
         out.write("<Icon>\n  <href>" + iconBase + std::to_string(k) + ".gif</href>\n</Icon>\n");
         out.write("</IconStyle>\n</Style>\n");
         // The comment travels as data, so that an import gives it back.
-        if (!w.comment.empty())
+        if (options.commentsAsData && !w.comment.empty())
             out.write("<ExtendedData><Data name=\"comment\"><value>" + escapeText(w.comment) +
                       "</value></Data></ExtendedData>\n");
         out.write("<Point>\n<coordinates>" + lon(k) + "," + lat(k) + ",0</coordinates>\n</Point>\n");

@@ -29,6 +29,9 @@ struct TrackOptions {
     bool useAltitude = false;        // "Use Altitude in GoogleEarth"
     std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
     std::string hrefBase;            // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
+    // Each waypoint's comment as <ExtendedData>, so that an import gives it back. Off by default,
+    // so that a document written without it stays as it always was; a KMZ package carries it.
+    bool commentsAsData = false;
     // Time tags (off when null): a TimeStamp per waypoint placemark and an "Aircraft" placemark
     // whose gx:Track moves along the plan, for Google Earth's time slider. Not owned.
     const calc::FlightTimes* timeTags = nullptr;

@@ -190,6 +190,7 @@ TEST(KmlRoundTrip, WorksheetKmlWorksheetGivesBackEveryWaypoint)
         kml::TrackOptions options;
         options.showLabels = labels;
         options.appDir = "/opt/korvane";
+        options.commentsAsData = true;
         StringSink out;
         kml::writeTrackDocument(out, result.plan, result.legs, options, {}, prompt);
         const ImportResult back = readKml(out.data);
