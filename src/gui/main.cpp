@@ -59,6 +59,6 @@ int main(int argc, char** argv)
     window.attachWindows(&plot, &hints);
     window.show();
     if (!worksheetPath.isEmpty())
-        QTimer::singleShot(0, &window, [&window, worksheetPath] { window.openWorksheetAt(worksheetPath); });
+        QTimer::singleShot(0, &window, [&window, worksheetPath] { window.openOrImport(worksheetPath); });
     return app.exec();
 }

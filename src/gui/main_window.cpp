@@ -647,7 +647,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     const QString path = urls.first().toLocalFile();
     // The drag's source waits for the drop to end: the file is opened (and any question asked)
     // once it has.
-    QTimer::singleShot(0, this, [this, path] { openWorksheetAt(path); });
+    QTimer::singleShot(0, this, [this, path] { openOrImport(path); });
 }
 
 void MainWindow::exitProgram() { close(); }
@@ -928,6 +928,31 @@ void MainWindow::importFile(exchange::ImportFormat format, const QString& filter
     if (!saveChangesFirst("before Importing a file?")) return;
     const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter);
     if (path.isEmpty()) return;
+    importFrom(path, format);
+}
+
+std::optional<exchange::ImportFormat> MainWindow::importFormatOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "gpx") return exchange::ImportFormat::Gpx;
+    if (suffix == "kml" || suffix == "kmz") return exchange::ImportFormat::KmlOrKmz;
+    return std::nullopt;
+}
+
+bool MainWindow::openOrImport(const QString& path)
+{
+    // A route from a flight bag or a path drawn in Google Earth is imported, never read as
+    // worksheet rows.
+    const std::optional<exchange::ImportFormat> format = importFormatOf(path);
+    if (!format) return openWorksheetAt(path);
+    endEdit();
+    if (!saveChangesFirst("before Importing a file?")) return false;
+    importFrom(path, *format);
+    return true;
+}
+
+void MainWindow::importFrom(const QString& path, exchange::ImportFormat format)
+{
     guarded([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);  // a large file takes a moment
         const exchange::ImportResult result = exchange::importFile(toStd(path), format);
@@ -939,6 +964,8 @@ void MainWindow::importFile(exchange::ImportFormat format, const QString& filter
         }
         doc_->importPoints(result.points, "Import " + QFileInfo(path).fileName());
         syncNotationCheck();
+        // The rows no longer are those of the worksheet file named there.
+        showStatusFileName(1, "TXT Filename ...");
         if (!result.notes.empty()) services_.prompt->show(MessageKind::Info, exchange::importCaption(format),
                                                           exchange::importReport(result, name));
     });

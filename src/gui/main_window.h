@@ -75,6 +75,9 @@ public slots:
     // Opens the worksheet file at path (from the recent list, the command line or a drop) as
     // Open Worksheet does after its dialog; false when it could not be read (then reported).
     bool openWorksheetAt(const QString& path);
+    // A file given from outside (a drop, the command line): GPX, KML and KMZ files are imported,
+    // anything else is opened as a worksheet; both ask about unsaved edits first.
+    bool openOrImport(const QString& path);
     // False when the dialog was cancelled or the file could not be written.
     bool saveWorksheet();
     void exitProgram();
@@ -133,6 +136,8 @@ private:
     kml::TrackOptions trackOptions() const;
     // Import GPX and Import KML/KMZ: the unsaved-edits question, the file choice, the import.
     void importFile(exchange::ImportFormat format, const QString& filter);
+    void importFrom(const QString& path, exchange::ImportFormat format);
+    static std::optional<exchange::ImportFormat> importFormatOf(const QString& path);
     // The save dialog of an export: the chosen name with ext appended, or "" when cancelled.
     QString exportFileName(const QString& filter, const std::string& ext);
     // Hands the collection file to the application registered for .kml files. When none could

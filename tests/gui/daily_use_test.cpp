@@ -50,6 +50,7 @@ private slots:
     void recentWorksheetsAreListedAndKept();
     void aMissingRecentWorksheetIsReportedAndDropped();
     void aDroppedFileIsOpened();
+    void aDroppedRouteIsImported();
     void unsavedEditsAreAskedAboutBeforeAFileIsOpenedFromOutside();
     void headersShowTheirWholeTextAndCellsKeepTheirSizes();
     void theStatusFileNameStaysInItsPanel();
@@ -186,6 +187,30 @@ void DailyUseTest::aDroppedFileIsOpened()
     QApplication::sendEvent(p.form.get(), &dropFolder);
     QTRY_COMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
     QCOMPARE(p.cell(colSpeed, 1), QString("13"));
+}
+
+void DailyUseTest::aDroppedRouteIsImported()
+{
+    // A GPX file from a flight bag dropped on the window comes in as its route (one undoable
+    // step), not as worksheet rows read from its XML lines.
+    Program p;
+    p.show();
+    const QString worksheet = writeWorksheet(p.dir.filePath("before.txt"), "11, 12, 13\r\n");
+    QVERIFY(p.form->openWorksheetAt(worksheet));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString(KORVANE_TEST_DATA) + "/exchange/flight_bag.gpx")});
+    const QPoint at = p.grid()->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.form.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.form.get(), &drop);
+    QTRY_COMPARE(p.cell(colLat, 1), QString("37.0853"));
+    QCOMPARE(p.cell(colLon, 1), QString("-76.3809"));
+    QCOMPARE(p.cell(colComments, 1), QString("KPHF - Depart"));
+    QCOMPARE(p.cell(colSpeed, 1), QString());  // the speeds are the user's to give
+    QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
+    p.form->findChild<QAction*>("mUndo")->trigger();
+    QCOMPARE(p.cell(colLat, 1), QString("11"));
 }
 
 void DailyUseTest::unsavedEditsAreAskedAboutBeforeAFileIsOpenedFromOutside()
