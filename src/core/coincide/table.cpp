@@ -109,21 +109,22 @@ void writeCoincidenceKml(ByteSink& out, const std::vector<Coincidence>& rows)
     out.write("\t<Style id=\"closest\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n");
     for (const Coincidence& c : rows) {
         const std::vector<std::string> t = rowTexts(c);
+        // One line per column, each text escaped on its own so that the line breaks stay.
         std::string description;
         for (int col = 0; col < columnCount; ++col)
             if (!t[static_cast<size_t>(col)].empty())
-                description += std::string(headers[col]) + ": " + t[static_cast<size_t>(col)] + "\n";
+                description += kml::escapeText(std::string(headers[col]) + ": " + t[static_cast<size_t>(col)]) + "\n";
         out.write("\t<Placemark>\n\t\t<name>");
         if (c.kind == Kind::Crossing) {
             out.write(kml::escapeText(crossingName(c)));
-            out.write("</name>\n\t\t<description>" + kml::escapeText(description) + "</description>\n");
+            out.write("</name>\n\t\t<description>" + description + "</description>\n");
             out.write("\t\t<styleUrl>#crossing</styleUrl>\n");
             out.write("\t\t<Point><coordinates>" + coordinates(c.satelliteLat, c.satelliteLon) +
                       "</coordinates></Point>\n");
         } else {
             out.write(kml::escapeText(c.key + " closest " + text::format("%.1f", c.distanceKm) + " km " +
                                       utc::clockText(c.aircraftTime).substr(0, 5) + "Z"));
-            out.write("</name>\n\t\t<description>" + kml::escapeText(description) + "</description>\n");
+            out.write("</name>\n\t\t<description>" + description + "</description>\n");
             out.write("\t\t<styleUrl>#closest</styleUrl>\n");
             out.write("\t\t<LineString><tessellate>1</tessellate><coordinates>" +
                       coordinates(c.aircraftLat, c.aircraftLon) + " " + coordinates(c.satelliteLat, c.satelliteLon) +

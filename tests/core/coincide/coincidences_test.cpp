@@ -306,6 +306,9 @@ TEST(CoincidenceTable, CsvTabTextAndKmlThatReadersTakeBack)
     ASSERT_TRUE(parsed) << parsed.errors;
     EXPECT_NE(kml.data.find("<name>A,\"B\" 00:50Z (+10.0 min)</name>"), std::string::npos);
     EXPECT_NE(kml.data.find("<name>X&lt;&amp;&gt;\tY closest 12.3 km 01:00Z</name>"), std::string::npos);
+    // The description keeps one line per column.
+    EXPECT_NE(kml.data.find("<description>Kind: crossing\nSatellite: A,\"B\"\nTrack: 0\n"), std::string::npos)
+        << kml.data;
 }
 
 }  // namespace
