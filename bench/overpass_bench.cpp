@@ -36,7 +36,7 @@ struct Case {
     const char* input;  // the file name decides the layout and the catalogue row
     int values;         // 6: swath edges and ground track, 2: ground track only
     int days;
-    double aim;         // the median ratio to the reference that the writer should reach
+    double aim;  // the median ratio to the reference that the writer should reach
 };
 
 const Case cases[] = {
@@ -159,13 +159,20 @@ int main(int argc, char** argv)
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--cli" && i + 1 < argc) cli = argv[++i];
-        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--fsync") sync = true;
-        else if (a == "-v") verbose = true;
-        else if (a == "--case" && i + 1 < argc) only.push_back(argv[++i]);
-        else if (!a.empty() && a[0] != '-' && work.empty()) work = a;
-        else return usage();
+        if (a == "--cli" && i + 1 < argc)
+            cli = argv[++i];
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--fsync")
+            sync = true;
+        else if (a == "-v")
+            verbose = true;
+        else if (a == "--case" && i + 1 < argc)
+            only.push_back(argv[++i]);
+        else if (!a.empty() && a[0] != '-' && work.empty())
+            work = a;
+        else
+            return usage();
     }
     if (cli.empty() || work.empty()) return usage();
     const std::string self = fs::canonical("/proc/self/exe").string();
@@ -199,8 +206,9 @@ int main(int argc, char** argv)
         }
         char stop[32];
         std::snprintf(stop, sizeof stop, "201208%02d", 14 + c.days);
-        p.command = {cli, "overpass", "--start-date", "20120815", "--start-time", "0000", "--stop-date", stop,
-                     "--stop-time", "2400", "-o", p.outDir.string(), "--app-dir", "/opt/korvane", p.input.string()};
+        p.command = {cli,    "overpass",        "--start-date", "20120815",     "--start-time",
+                     "0000", "--stop-date",     stop,           "--stop-time",  "2400",
+                     "-o",   p.outDir.string(), "--app-dir",    "/opt/korvane", p.input.string()};
         removeOutputs(p.outDir);
         const Run warm = runChild(p.command);  // also tells the size of the document
         for (const auto& e : fs::directory_iterator(p.outDir)) {
@@ -222,8 +230,11 @@ int main(int argc, char** argv)
                 "1 MiB", sync ? ", then fsync" : "");
     for (int r = 0; r < rounds; ++r) {
         for (Prepared& p : runs) {
-            const std::vector<std::string> reference = {self, "--write-reference", p.document,
-                                                        (p.refDir / "ref.kml").string(), std::to_string(p.bytes),
+            const std::vector<std::string> reference = {self,
+                                                        "--write-reference",
+                                                        p.document,
+                                                        (p.refDir / "ref.kml").string(),
+                                                        std::to_string(p.bytes),
                                                         sync ? "1" : "0"};
             for (int k = 0; k < 2; ++k) {
                 const bool writerTurn = (k == 0) == (r % 2 == 0);
@@ -237,8 +248,8 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 if (verbose)
-                    std::printf("  round %d %-11s %-9s %8.1f ms\n", r + 1, p.c->name, writerTurn ? "writer" : "reference",
-                                run.wall * 1e3);
+                    std::printf("  round %d %-11s %-9s %8.1f ms\n", r + 1, p.c->name,
+                                writerTurn ? "writer" : "reference", run.wall * 1e3);
                 if (writerTurn) {
                     p.writer.push_back(run.wall);
                     p.peakKb = std::max(p.peakKb, run.peakKb);

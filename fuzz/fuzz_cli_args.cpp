@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (a.error.empty() && !a.help) {
             if (a.input.empty() || a.files.empty()) __builtin_trap();
             const double w = a.settings.withinMinutes, km = a.settings.maxKm;
-            if (!(w >= 0 && w <= korvane::coincide::maxWithinMinutes) || !(km >= 0 && km <= korvane::coincide::maxMaxKm))
+            if (!(w >= 0 && w <= korvane::coincide::maxWithinMinutes) ||
+                !(km >= 0 && km <= korvane::coincide::maxMaxKm))
                 __builtin_trap();
             if (a.date && !korvane::utc::parseIsoDate(korvane::utc::isoDateText(*a.date))) __builtin_trap();
         }

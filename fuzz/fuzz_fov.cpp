@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "satellite/geometry.h"
 #include "satellite/names.h"
 #include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
-#include "fuzz_support.h"
 #include "sink.h"
 
 using korvane::fuzz::SilentPrompt;

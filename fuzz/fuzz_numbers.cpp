@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)calc::toDegMinText(v, sep);
     }
     const calc::EntryCheck check = calc::checkCoordinateEntry(s);
-    if (check.verdict == calc::EntryVerdict::Accepted && !(check.value >= -180 && check.value <= 180))
-        __builtin_trap();
+    if (check.verdict == calc::EntryVerdict::Accepted && !(check.value >= -180 && check.value <= 180)) __builtin_trap();
     (void)calc::entryStartText(s);
 
     if (size >= sizeof(float)) {

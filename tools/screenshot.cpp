@@ -15,8 +15,8 @@
 
 #include "app_look.h"
 #include "coincidence_window.h"
-#include "document.h"
 #include "desktop_services.h"
+#include "document.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
 #include "plot/profile_window.h"

@@ -123,7 +123,8 @@ int runCalc(const std::vector<std::string>& args)
     if (!writeFileSafely(output, text)) {
         prompt.show(MessageKind::Error, "Open File Error...",
                     "Can't create destination file.\n\nDisk maybe full or write access is denied.\n"
-                    "File: " + output);
+                    "File: " +
+                        output);
         return exitUsage;
     }
     return code;

@@ -114,7 +114,8 @@ int runCoincide(const std::vector<std::string>& args)
         if (!out.save(out.path, found.rows)) {
             prompt.show(MessageKind::Error, "Open File Error...",
                         "Can't create destination file.\n\nDisk maybe full or write access is denied.\n"
-                        "File: " + out.path);
+                        "File: " +
+                            out.path);
             return exitUsage;
         }
     }

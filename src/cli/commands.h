@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "calc/calculate.h"
-#include "exchange/import_file.h"
 #include "calc/flight_times.h"
 #include "coincide/find.h"
+#include "exchange/import_file.h"
 #include "kml/track_document.h"
 #include "prompt.h"
 #include "satellite/names.h"

@@ -89,15 +89,16 @@ GpxArgs parseGpxArgs(const std::vector<std::string>& args)
 
 ImportArgs parseImportArgs(const std::vector<std::string>& args)
 {
-    ImportArgs a = parseInOut<ImportArgs>(args, "file", [](ImportArgs& a, const std::vector<std::string>& args, size_t& i) {
-        if (args[i] != "--speed") return false;
-        const std::optional<double> v = i + 1 < args.size() ? text::parseFloat(args[i + 1]) : std::nullopt;
-        if (!v || !(*v >= 0.1 && *v <= 1000))
-            a.error = "--speed needs a speed in m/s from 0.1 to 1000";
-        else
-            a.speed = std::string(text::trimBlanksAndControls(args[++i]));
-        return true;
-    });
+    ImportArgs a =
+        parseInOut<ImportArgs>(args, "file", [](ImportArgs& a, const std::vector<std::string>& args, size_t& i) {
+            if (args[i] != "--speed") return false;
+            const std::optional<double> v = i + 1 < args.size() ? text::parseFloat(args[i + 1]) : std::nullopt;
+            if (!v || !(*v >= 0.1 && *v <= 1000))
+                a.error = "--speed needs a speed in m/s from 0.1 to 1000";
+            else
+                a.speed = std::string(text::trimBlanksAndControls(args[++i]));
+            return true;
+        });
     if (a.error.empty() && !a.help) {
         if (endsWithNoCase(a.input, ".gpx"))
             a.format = exchange::ImportFormat::Gpx;
@@ -143,7 +144,8 @@ int runImport(const std::vector<std::string>& args)
     if (!worksheet::saveWorksheetFile(a.output, ws)) {
         prompt.show(MessageKind::Error, "Open File Error...",
                     "Can't create destination file.\n\nDisk maybe full or write access is denied.\n"
-                    "File: " + a.output);
+                    "File: " +
+                        a.output);
         return exitUsage;
     }
     std::printf("%s\n", a.output.c_str());

@@ -172,7 +172,8 @@ int runKml(const std::vector<std::string>& args)
     }
 
     if (kmz) {
-        if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt)) return exitUsage;
+        if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt))
+            return exitUsage;
         std::printf("%s\n", kmlFileName.c_str());
         if (a.open) openOnDesktop(kmlFileName);
         return exitOk;

@@ -81,8 +81,8 @@ bool SafeFile::open(const std::string& targetPath)
     struct stat old;
     const bool exists = ::fstatat(dirFd_, name_.c_str(), &old, 0) == 0;
     if (exists) {
-        const bool readOnly = S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 ||
-                                                       ::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0);
+        const bool readOnly = S_ISREG(old.st_mode) &&
+                              ((old.st_mode & 0222) == 0 || ::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0);
         if (!S_ISREG(old.st_mode) || readOnly) {
             discard();
             return false;
@@ -94,8 +94,10 @@ bool SafeFile::open(const std::string& targetPath)
         // O_TMPFILE not supported here: a named file that nothing else can have opened.
         const std::string temp = temporaryName(dirFd_, name_);
         fd_ = ::openat(dirFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0) temp_ = temp;
-        else if (errno != EEXIST) break;
+        if (fd_ >= 0)
+            temp_ = temp;
+        else if (errno != EEXIST)
+            break;
     }
     if (fd_ < 0) {
         discard();

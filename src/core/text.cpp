@@ -31,10 +31,16 @@ NumberSpan scanNumber(std::string_view s, size_t i)
     size_t p = i;
     if (p < n && (s[p] == '+' || s[p] == '-')) ++p;
     size_t digits = 0;
-    while (p < n && isDigit(s[p])) { ++p; ++digits; }
+    while (p < n && isDigit(s[p])) {
+        ++p;
+        ++digits;
+    }
     if (p < n && s[p] == '.') {
         ++p;
-        while (p < n && isDigit(s[p])) { ++p; ++digits; }
+        while (p < n && isDigit(s[p])) {
+            ++p;
+            ++digits;
+        }
     }
     if (digits == 0) return span;
     span.found = true;
@@ -43,7 +49,10 @@ NumberSpan scanNumber(std::string_view s, size_t i)
         size_t q = p + 1;
         if (q < n && (s[q] == '+' || s[q] == '-')) ++q;
         size_t expDigits = 0;
-        while (q < n && isDigit(s[q])) { ++q; ++expDigits; }
+        while (q < n && isDigit(s[q])) {
+            ++q;
+            ++expDigits;
+        }
         if (expDigits > 0)
             span.end = q;
         else
@@ -63,8 +72,7 @@ Range convertSpan(std::string_view num, double& out)
         num.remove_prefix(1);
     }
     double value = 0;
-    auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), value,
-                                     std::chars_format::general);
+    auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), value, std::chars_format::general);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
         // Tell overflow from underflow by the position of the first significant digit.
@@ -80,7 +88,10 @@ Range convertSpan(std::string_view num, double& out)
         if (i < num.size() && num[i] == '.') {
             for (++i; i < num.size() && isDigit(num[i]); ++i) {
                 if (seenSignificant) break;
-                if (num[i] != '0') { seenSignificant = true; break; }
+                if (num[i] != '0') {
+                    seenSignificant = true;
+                    break;
+                }
                 ++leadingFractionZeros;
             }
         }

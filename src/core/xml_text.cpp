@@ -54,8 +54,7 @@ bool isXmlChar(uint32_t cp)
 
 // Appends the cleaned text, each character passed through put(out, byte) when it is a single
 // byte, so that the escaping forms can replace it.
-template <typename Put>
-std::string filtered(std::string_view text, Put put)
+template <typename Put> std::string filtered(std::string_view text, Put put)
 {
     std::string out;
     out.reserve(text.size());
@@ -67,12 +66,16 @@ std::string filtered(std::string_view text, Put put)
             ++i;
         } else if (n == 1) {
             const char c = text[i];
-            if ((cp < 0x20 && cp != '\t') || cp == 0x7F) out += ' ';
-            else put(out, c);
+            if ((cp < 0x20 && cp != '\t') || cp == 0x7F)
+                out += ' ';
+            else
+                put(out, c);
             ++i;
         } else {
-            if (cp == 0xFFFE || cp == 0xFFFF) out += replacement;
-            else out.append(text.substr(i, n));
+            if (cp == 0xFFFE || cp == 0xFFFF)
+                out += replacement;
+            else
+                out.append(text.substr(i, n));
             i += n;
         }
     }
@@ -182,10 +185,14 @@ private:
             for (; i_ < s_.size() && s_[i_] != ';'; ++i_, ++digits) {
                 const char c = s_[i_];
                 int d;
-                if (c >= '0' && c <= '9') d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-                else return false;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    return false;
                 value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
                 if (value > 0x10FFFF) return false;
             }
@@ -289,10 +296,17 @@ std::string escapeText(std::string_view text)
 {
     return filtered(text, [](std::string& out, char c) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     });
 }
@@ -301,11 +315,20 @@ std::string escapeHtml(std::string_view text)
 {
     return filtered(text, [](std::string& out, char c) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     });
 }

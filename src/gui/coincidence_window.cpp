@@ -287,22 +287,22 @@ void CoincidenceWindow::saveCsv()
 {
     // The dialog applies the extension rule itself, so that it asks before replacing the file
     // that is really written ("found" beside an existing found.csv).
-    const QString chosen =
-        dialogs_.saveFileNameWithExtension("Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)", ".csv",
-                                           "coincidences.csv");
+    const QString chosen = dialogs_.saveFileNameWithExtension(
+        "Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)", ".csv", "coincidences.csv");
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
-    if (!coincide::saveCoincidenceCsv(path, shownRows())) prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
+    if (!coincide::saveCoincidenceCsv(path, shownRows()))
+        prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
 }
 
 void CoincidenceWindow::saveKml()
 {
-    const QString chosen =
-        dialogs_.saveFileNameWithExtension("Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)", ".kml",
-                                           "coincidences.kml");
+    const QString chosen = dialogs_.saveFileNameWithExtension(
+        "Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)", ".kml", "coincidences.kml");
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
-    if (!coincide::saveCoincidenceKml(path, shownRows())) prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
+    if (!coincide::saveCoincidenceKml(path, shownRows()))
+        prompt_.show(MessageKind::Error, "Open File Error...", fileErrorText);
 }
 
 }  // namespace korvane::gui

@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

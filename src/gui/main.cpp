@@ -9,11 +9,11 @@
 #include <cstdio>
 
 #include "app_look.h"
+#include "desktop_services.h"
 #include "hints/hints_window.h"
 #include "main_window.h"
 #include "plot/profile_window.h"
 #include "qt_prompt.h"
-#include "desktop_services.h"
 
 namespace {
 

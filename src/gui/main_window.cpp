@@ -5,16 +5,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -23,6 +22,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -31,20 +31,20 @@
 #include <QUndoStack>
 
 #include "app_texts.h"
+#include "calc/notation.h"
+#include "coincidence_window.h"
 #include "document.h"
-#include "kml/collection_file.h"
-#include "kml/save_track.h"
 #include "exchange/flight_route.h"
 #include "exchange/gpx_writer.h"
 #include "exchange/save_package.h"
-#include "text.h"
-#include "coincidence_window.h"
+#include "hints/hints_window.h"
+#include "kml/collection_file.h"
+#include "kml/save_track.h"
+#include "plot/profile_window.h"
 #include "range_circle_panel.h"
 #include "recent_files.h"
 #include "satellite_panel.h"
-#include "calc/notation.h"
-#include "hints/hints_window.h"
-#include "plot/profile_window.h"
+#include "text.h"
 #include "worksheet/clipboard_text.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_model.h"
@@ -58,9 +58,9 @@ namespace {
 
 constexpr int rowHeight = 20;
 constexpr int columnWidthDefault = 64;
-constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                               // 406
+constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                                   // 406
 constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefault / 2 - 10;  // 1110
-constexpr int windowHeight = gridHeight + 5 * rowHeight;                                 // 506
+constexpr int windowHeight = gridHeight + 5 * rowHeight;                                     // 506
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
@@ -293,7 +293,8 @@ QWidget* MainWindow::buildButtonBar()
     // The bar keeps its layout whatever it shows: the QuickUpdate button is as wide as its
     // widest caption and "Run GoogleEarth NOW!" keeps its place while it is hidden.
     int updateWidth = 0;
-    for (const char* caption : {"Quick Update KML File -> Google Earth", "Update Complete", "QuickUpdate KML File -> Google Earth"}) {
+    for (const char* caption :
+         {"Quick Update KML File -> Google Earth", "Update Complete", "QuickUpdate KML File -> Google Earth"}) {
         quickUpdateButton_->setText(caption);
         updateWidth = std::max(updateWidth, quickUpdateButton_->sizeHint().width());
     }
@@ -395,8 +396,7 @@ void MainWindow::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
-    const char* initial[4] = {"KML Filename ...", "TXT Filename ...",
-                              "Use Mouse or Shift+Arrow_Keys to select cells ",
+    const char* initial[4] = {"KML Filename ...", "TXT Filename ...", "Use Mouse or Shift+Arrow_Keys to select cells ",
                               " F2 or DblClick = Cell Edit Mode"};
     const int widths[4] = {windowWidth / 3, windowWidth / 3, 250, 200};
     for (int i = 0; i < 4; ++i) {
@@ -482,11 +482,13 @@ void MainWindow::checkDataFolders()
     if (!QDir(appDir_ + "/img").exists())
         services_.prompt->show(MessageKind::Error, "Directory Error: \"img\" directory missing ...",
                                "Can't read \"img\" directory. This directory and its content (*.gif and "
-                               "*.png files) must exist in the same folder as Korvane." + tail);
+                               "*.png files) must exist in the same folder as Korvane." +
+                                   tail);
     if (!QDir(appDir_ + "/models").exists())
         services_.prompt->show(MessageKind::Error, "Directory Error: \"models\" directory missing ...",
                                "Can't read \"models\" directory.  This directory and its content (*.dae "
-                               "files) must exist in the same folder as Korvane." + tail);
+                               "files) must exist in the same folder as Korvane." +
+                                   tail);
 }
 
 void MainWindow::showStatusFileName(int panel, const QString& name)
@@ -547,10 +549,7 @@ void MainWindow::calculate()
     });
 }
 
-void MainWindow::toggleNotation()
-{
-    doc_->toggleNotation();
-}
+void MainWindow::toggleNotation() { doc_->toggleNotation(); }
 
 void MainWindow::enterCoordinate()
 {
@@ -812,7 +811,8 @@ void MainWindow::saveKml()
     }
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
-    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
+    const QString chosen =
+        services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
     quickUpdateButton_->setEnabled(true);
     kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));
@@ -843,8 +843,7 @@ bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
 {
     times.reset();
     if (!timeTags_->isChecked()) return true;
-    const calc::TimedFlight timed =
-        calc::timedFlight(doc_->worksheet(), doc_->results().plan, doc_->results().legs);
+    const calc::TimedFlight timed = calc::timedFlight(doc_->worksheet(), doc_->results().plan, doc_->results().legs);
     if (!timed.flight) {
         services_.prompt->show(MessageKind::Error, timed.problem.caption, timed.problem.text);
         return false;
@@ -860,8 +859,9 @@ void MainWindow::exportTrack(bool quickUpdate)
     guarded([&] {
         kml::TrackOptions options = trackOptions();
         if (times) options.timeTags = &*times;
-        const kml::SaveOutcome outcome = kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(), toStd(kmlFileName_),
-                                                        keepPreviousTracks_->isChecked(), *services_.prompt);
+        const kml::SaveOutcome outcome =
+            kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
+                           toStd(kmlFileName_), keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
         showStatusFileName(0, kmlFileName_);
         if (quickUpdate) {
@@ -959,15 +959,17 @@ void MainWindow::importFrom(const QString& path, exchange::ImportFormat format)
         QApplication::restoreOverrideCursor();
         const std::string name = toStd(QFileInfo(path).fileName());
         if (!result.error.empty()) {
-            services_.prompt->show(MessageKind::Error, exchange::importCaption(format), exchange::importErrorText(result, name));
+            services_.prompt->show(MessageKind::Error, exchange::importCaption(format),
+                                   exchange::importErrorText(result, name));
             return;
         }
         doc_->importPoints(result.points, "Import " + QFileInfo(path).fileName());
         syncNotationCheck();
         // The rows no longer are those of the worksheet file named there.
         showStatusFileName(1, "TXT Filename ...");
-        if (!result.notes.empty()) services_.prompt->show(MessageKind::Info, exchange::importCaption(format),
-                                                          exchange::importReport(result, name));
+        if (!result.notes.empty())
+            services_.prompt->show(MessageKind::Info, exchange::importCaption(format),
+                                   exchange::importReport(result, name));
     });
     grid_->setFocus();
 }
@@ -977,10 +979,11 @@ void MainWindow::setFlightDate()
     const std::optional<utc::Date>& current = doc_->worksheet().flightDate;
     QString text = current ? QString::fromStdString(utc::isoDateText(*current)) : QString();
     for (;;) {
-        const std::optional<QString> entry = services_.dialogs->askText(
-            "Flight Date ...", "UTC date of the flight (YYYY-MM-DD), saved with the worksheet.\n"
-                               "Leave it empty for none.",
-            text);
+        const std::optional<QString> entry =
+            services_.dialogs->askText("Flight Date ...",
+                                       "UTC date of the flight (YYYY-MM-DD), saved with the worksheet.\n"
+                                       "Leave it empty for none.",
+                                       text);
         if (!entry) return;
         const std::string typed = entry->trimmed().toStdString();
         if (typed.empty()) {
@@ -992,8 +995,9 @@ void MainWindow::setFlightDate()
             return;
         }
         services_.prompt->show(MessageKind::Error, "Flight Date Error ...",
-                               "\"" + typed + "\" is not a date.\n\nType the UTC date of the flight as YYYY-MM-DD, "
-                                               "for example 2012-08-15.");
+                               "\"" + typed +
+                                   "\" is not a date.\n\nType the UTC date of the flight as YYYY-MM-DD, "
+                                   "for example 2012-08-15.");
         text = *entry;
     }
 }
@@ -1026,7 +1030,8 @@ void MainWindow::openCollection(bool everyTime)
     openFailureShown_ = true;
     services_.prompt->show(MessageKind::Warning, "Google Earth did not open ...",
                            "No application could be started for the track collection file. Open it in Google "
-                           "Earth by hand (File -> Open):\n\n" + path +
+                           "Earth by hand (File -> Open):\n\n" +
+                               path +
                                "\n\nTo have .kml files open in Google Earth, make it the default application "
                                "for them (see the README, \"Google Earth\").");
 }
@@ -1050,12 +1055,15 @@ bool MainWindow::saveChangesFirst(const char* question)
 {
     if (doc_->worksheetSaved()) return true;
     const std::string text =
-        std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to save the worksheet ") + question +
-        "\n";
+        std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to save the worksheet ") +
+        question + "\n";
     switch (services_.prompt->askYesNoCancel("Question: Save Worksheet? ", text)) {
-    case UserPrompt::Answer::Yes: return saveWorksheet();  // a cancelled or failed save keeps the edits
-    case UserPrompt::Answer::No: return true;
-    case UserPrompt::Answer::Cancel: break;
+    case UserPrompt::Answer::Yes:
+        return saveWorksheet();  // a cancelled or failed save keeps the edits
+    case UserPrompt::Answer::No:
+        return true;
+    case UserPrompt::Answer::Cancel:
+        break;
     }
     return false;
 }

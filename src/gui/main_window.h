@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
+#include "desktop_services.h"
 #include "exchange/import_file.h"
 #include "kml/track_document.h"
-#include "calc/flight_times.h"
-#include "prompt.h"
-#include "desktop_services.h"
 #include "panel_widgets.h"
+#include "prompt.h"
 #include "worksheet/worksheet.h"
 
 class QAction;
@@ -27,8 +27,12 @@ class QPushButton;
 class QSettings;
 class QTimer;
 
-namespace korvane::plot { class ProfileWindow; }
-namespace korvane::hints { class HintsWindow; }
+namespace korvane::plot {
+class ProfileWindow;
+}
+namespace korvane::hints {
+class HintsWindow;
+}
 
 namespace korvane::gui {
 
@@ -164,8 +168,8 @@ private:
     plot::ProfileWindow* plot_ = nullptr;
     hints::HintsWindow* hints_ = nullptr;
 
-    QString kmlFileName_;      // the track file of the last Save as KML
-    QString lastOpenedKml_;    // the track Google Earth was last asked to open
+    QString kmlFileName_;            // the track file of the last Save as KML
+    QString lastOpenedKml_;          // the track Google Earth was last asked to open
     bool openFailureShown_ = false;  // the collection file could not be handed to an application
 
     WorksheetModel* model_;
@@ -173,8 +177,8 @@ private:
 
     QAction *importGpxAction_, *importKmlAction_, *exportGpxAction_, *saveKmzAction_;
     QAction *openAction_, *saveAction_, *printAction_, *exitAction_, *undoAction_, *redoAction_, *cutAction_,
-        *copyAction_, *pasteAction_,
-        *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_, *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
+        *copyAction_, *pasteAction_, *satelliteAction_, *flightDateAction_, *coincidencesAction_, *notationAction_,
+        *profileAction_, *rangeCirclesAction_, *hintsAction_, *aboutAction_;
     QMenu *notationMenu_, *profileMenu_;
 
     QWidget* buttonBar_;

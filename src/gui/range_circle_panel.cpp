@@ -17,7 +17,10 @@ namespace {
 
 QString swatchStyle(uint32_t colour)
 {
-    return QString("QLabel { background: rgb(%1, %2, %3); }").arg(colour & 0xFF).arg(colour >> 8 & 0xFF).arg(colour >> 16 & 0xFF);
+    return QString("QLabel { background: rgb(%1, %2, %3); }")
+        .arg(colour & 0xFF)
+        .arg(colour >> 8 & 0xFF)
+        .arg(colour >> 16 & 0xFF);
 }
 
 }  // namespace

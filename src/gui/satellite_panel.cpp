@@ -35,7 +35,7 @@ public:
         setAutoClose(false);
         setAutoReset(false);
         disconnect(this, &QProgressDialog::canceled, this, nullptr);  // the dialog would hide itself
-        for (QShortcut* escape : findChildren<QShortcut*>()) {  // Escape calls cancel() directly
+        for (QShortcut* escape : findChildren<QShortcut*>()) {        // Escape calls cancel() directly
             disconnect(escape, nullptr, this, nullptr);
             connect(escape, &QShortcut::activated, this, &QProgressDialog::canceled);
         }
@@ -174,7 +174,8 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
     inputRow->addWidget(browseFovButton_, 0, Qt::AlignTop);
     layout->addLayout(inputRow);
 
-    layout->addWidget(new QLabel("OUTPUT: This is the Directory where the Satellite Overpass KML Files are saved :", this));
+    layout->addWidget(
+        new QLabel("OUTPUT: This is the Directory where the Satellite Overpass KML Files are saved :", this));
     auto* outputRow = new QHBoxLayout;
     outputFolder_ = new QLineEdit(this);
     outputFolder_->setObjectName("outSatKML");
@@ -253,8 +254,8 @@ void SatellitePanel::generate()
     satellite::BatchInput input;
     for (const QString& f : files_) input.files.push_back(f.toStdString());
     input.outDir = outputFolder_->text().toStdString();
-    input.window = {startDate_->text().toStdString(), startTime_->text().toStdString(),
-                    stopDate_->text().toStdString(), stopTime_->text().toStdString()};
+    input.window = {startDate_->text().toStdString(), startTime_->text().toStdString(), stopDate_->text().toStdString(),
+                    stopTime_->text().toStdString()};
     input.appDir = appDir_.toStdString();
     input.timeTags = timeTags_->isChecked();
     input.kmzPackages = kmzPackages_->isChecked();

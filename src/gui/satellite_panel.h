@@ -36,7 +36,6 @@ public slots:
     void openDataCentre();
 
 private:
-
     UserPrompt& prompt_;
     Dialogs& dialogs_;
     Desktop& desktop_;

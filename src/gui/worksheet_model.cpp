@@ -40,10 +40,7 @@ WorksheetModel::WorksheetModel(Document& document, QObject* parent) : QAbstractT
     connect(&doc_, &Document::cellsChanged, this, &WorksheetModel::refresh);
 }
 
-int WorksheetModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : waypointRows;
-}
+int WorksheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : waypointRows; }
 
 int WorksheetModel::columnCount(const QModelIndex& parent) const
 {
@@ -59,10 +56,7 @@ QColor WorksheetModel::cellColour(int col, int row)
     return QColor(Qt::white);
 }
 
-QString WorksheetModel::text(int col, int row) const
-{
-    return QString::fromStdString(doc_.worksheet().cell(col, row));
-}
+QString WorksheetModel::text(int col, int row) const { return QString::fromStdString(doc_.worksheet().cell(col, row)); }
 
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const
 {

@@ -216,8 +216,8 @@ void WorksheetView::currentChanged(const QModelIndex& current, const QModelIndex
     if (current.isValid() && current.column() == colWP) {
         // The waypoint numbers are never current: the latitude of the row is.
         const QModelIndex lat = model_->index(current.row(), colLat);
-        const auto command = selectionModel()->hasSelection() ? QItemSelectionModel::NoUpdate
-                                                               : QItemSelectionModel::ClearAndSelect;
+        const auto command =
+            selectionModel()->hasSelection() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
         selectionModel()->setCurrentIndex(lat, command);
     }
 }

@@ -101,7 +101,9 @@ void HintsWindow::print()
     if (!dialogs_->setUpPrinter(printer)) return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (prompt_) prompt_->show(MessageKind::Error, gui::texts::applicationTitle, "The printer could not start the print job.");
+        if (prompt_)
+            prompt_->show(MessageKind::Error, gui::texts::applicationTitle,
+                          "The printer could not start the print job.");
         return;
     }
     // Within the page's margins, each line of the text below the one before; a line wider than
@@ -113,7 +115,9 @@ void HintsWindow::print()
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto heightOf = [&](const QString& line) {
         const double one = painter.fontMetrics().height();
-        return line.isEmpty() ? one : std::max(one, painter.boundingRect(QRectF(0, 0, page.width(), 1e9), line, wrap).height());
+        return line.isEmpty()
+                   ? one
+                   : std::max(one, painter.boundingRect(QRectF(0, 0, page.width(), 1e9), line, wrap).height());
     };
     QFont font;
     for (double points = std::max(font.pointSizeF(), 6.0); points >= 6; points -= 0.5) {

@@ -7,8 +7,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsSimpleTextItem>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -23,12 +23,12 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include "panel_widgets.h"
-#include "safe_file.h"
 #include "qt_prompt.h"
+#include "safe_file.h"
 #include "text.h"
 
 namespace korvane::plot {
@@ -144,7 +144,8 @@ std::vector<std::pair<double, QString>> labelsThatFit(const std::vector<std::pai
         if (!(x >= min && x <= max)) continue;
         if (width > 0 && max > min) {
             double textWidth = 0;
-            for (const QString& line : text.split('\n')) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+            for (const QString& line : text.split('\n'))
+                textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
             const double centre = left + (x - min) / (max - min) * width;
             if (centre - textWidth / 2 < lastRight + gap) continue;
             lastRight = centre + textWidth / 2;
@@ -210,7 +211,8 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
         s->setPen(pen);
     }
     localTimeLine_->setPen(QPen(Qt::black, 3));
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{localTimeLine_, profileLine_, markLine_, markers_}) chart_->addSeries(s);
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{localTimeLine_, profileLine_, markLine_, markers_})
+        chart_->addSeries(s);
 
     bottom_ = new QCategoryAxis;
     top_ = new QCategoryAxis;
@@ -343,7 +345,8 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(saveButton_, &QPushButton::clicked, this, &ProfileWindow::saveJpeg);
     connect(loadPictureButton_, &QPushButton::clicked, this, &ProfileWindow::loadBackgroundPicture);
     connect(removePicture_, &QCheckBox::clicked, this, &ProfileWindow::removeBackgroundPicture);
-    for (QCheckBox* c : {hideGridX_, hideGridY_, hideAxes_}) connect(c, &QCheckBox::clicked, this, &ProfileWindow::showGrids);
+    for (QCheckBox* c : {hideGridX_, hideGridY_, hideAxes_})
+        connect(c, &QCheckBox::clicked, this, &ProfileWindow::showGrids);
     connect(closeButton_, &QPushButton::clicked, this, &ProfileWindow::hide);
     connect(chart_, &QChart::plotAreaChanged, this, &ProfileWindow::placeMarks);
     connect(bottom_, &QCategoryAxis::rangeChanged, this, &ProfileWindow::placeMarks);
@@ -398,8 +401,8 @@ void ProfileWindow::fillProfilePlot()
     };
     std::vector<Point> pts;
     for (int i = 0; i < n; ++i)
-        pts.push_back({shown.cumSeconds[static_cast<size_t>(i)], shown.altKft[static_cast<size_t>(i)],
-                       cum.value(i), local.value(i), leg.value(i)});
+        pts.push_back({shown.cumSeconds[static_cast<size_t>(i)], shown.altKft[static_cast<size_t>(i)], cum.value(i),
+                       local.value(i), leg.value(i)});
     std::stable_sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
 
     QList<QPointF> xy;
@@ -477,7 +480,8 @@ void ProfileWindow::placeMarks()
         const QRectF box = item->boundingRect();
         item->setPos(pos.x() - box.width() / 2, pos.y() - 8 - box.height());
         const QRectF placed = box.translated(item->pos());
-        const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(placed); });
+        const bool free =
+            std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(placed); });
         item->setVisible(area.contains(pos) && free);
         if (item->isVisible()) taken.push_back(placed);
     }
@@ -574,7 +578,9 @@ void ProfileWindow::animateTo(const Ranges& target)
     // Five steps, each drawn at once; the last one is the target exactly.
     constexpr int steps = 5;
     const Ranges from = currentRanges();
-    auto between = [](Range a, Range b, double t) { return Range{a.min + (b.min - a.min) * t, a.max + (b.max - a.max) * t}; };
+    auto between = [](Range a, Range b, double t) {
+        return Range{a.min + (b.min - a.min) * t, a.max + (b.max - a.max) * t};
+    };
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps;
         applyRanges(i == steps ? target
@@ -615,14 +621,14 @@ void ProfileWindow::pickColour(bool plotColour)
         plotColour_ = *c;
         plotColourSwatch_->setStyleSheet("QLabel { background: " + c->name() + "; }");
         plotColourLabel_->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; }");
-        backgroundColourLabel_->setStyleSheet("QLabel { color: " + c->name() + "; font-weight: bold; background: " +
-                                     backgroundColour_.name() + "; }");
+        backgroundColourLabel_->setStyleSheet("QLabel { color: " + c->name() +
+                                              "; font-weight: bold; background: " + backgroundColour_.name() + "; }");
         fillProfilePlot();
     } else {
         backgroundColour_ = *c;
         backgroundColourSwatch_->setStyleSheet("QLabel { background: " + c->name() + "; }");
-        backgroundColourLabel_->setStyleSheet("QLabel { color: " + plotColour_.name() + "; font-weight: bold; background: " +
-                                     c->name() + "; }");
+        backgroundColourLabel_->setStyleSheet("QLabel { color: " + plotColour_.name() +
+                                              "; font-weight: bold; background: " + c->name() + "; }");
         applyPlotAreaBrush();
     }
 }
@@ -689,8 +695,8 @@ void ProfileWindow::saveJpeg()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    if (!writer.write(picture) ||
-        !writeFileSafely(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size()))))
+    if (!writer.write(picture) || !writeFileSafely(QFile::encodeName(path).toStdString(),
+                                                   std::string_view(bytes.constData(), size_t(bytes.size()))))
         error("The picture cannot be written to " + path + ".");
 }
 

@@ -118,7 +118,8 @@ private:
     QLabel* readout_;
     QLabel *plotColourLabel_, *backgroundColourLabel_;
     gui::ClickLabel *plotColourSwatch_, *backgroundColourSwatch_;
-    QPushButton *loadPictureButton_, *zoomInButton_, *zoomOutButton_, *undoZoomButton_, *printButton_, *saveButton_, *closeButton_;
+    QPushButton *loadPictureButton_, *zoomInButton_, *zoomOutButton_, *undoZoomButton_, *printButton_, *saveButton_,
+        *closeButton_;
     QCheckBox *removePicture_, *hideGridX_, *hideGridY_, *hideAxes_;
     QComboBox* zoomLevel_;
 };

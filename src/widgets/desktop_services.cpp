@@ -100,8 +100,7 @@ QString QtDialogs::saveFileNameWithExtension(const QString& title, const QString
     return path;
 }
 
-std::optional<QString> QtDialogs::askText(const QString& caption, const QString& prompt,
-                                          const QString& text)
+std::optional<QString> QtDialogs::askText(const QString& caption, const QString& prompt, const QString& text)
 {
     bool ok = false;
     const QString entry = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);

@@ -17,18 +17,16 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // A one-line text entry (caption, multi-line prompt, starting text); nullopt on Cancel.
-    virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
-                                           const QString& text) = 0;
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) = 0;
     // Qt filter strings ("*.txt (*.txt);;Any file (*)"); an empty result means Cancel.
-    virtual QString saveFileName(const QString& title, const QString& filter,
-                                 const QString& suggested) = 0;
+    virtual QString saveFileName(const QString& title, const QString& filter, const QString& suggested) = 0;
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
     // A save dialog for a file that gets `extension` (".txt") appended unless its name ends in
     // it already (any letter case): the result is the name that will be written, and the
     // dialog asks before replacing that file. Empty on Cancel. By default saveFileName plus
     // the extension rule. suggested: a name the dialog starts with ("" for none).
-    virtual QString saveFileNameWithExtension(const QString& title, const QString& filter,
-                                              const QString& extension, const QString& suggested = QString());
+    virtual QString saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
+                                              const QString& suggested = QString());
     // Several existing files; empty on Cancel.
     virtual QStringList openFileNames(const QString& title) = 0;
     // An existing folder; "" on Cancel.
@@ -56,8 +54,7 @@ public:
     QString lastFolder() const;
     QString saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
                                       const QString& suggested = QString()) override;
-    std::optional<QString> askText(const QString& caption, const QString& prompt,
-                                   const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString openFileName(const QString& title, const QString& filter) override;
     QStringList openFileNames(const QString& title) override;

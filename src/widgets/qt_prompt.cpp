@@ -12,11 +12,16 @@ namespace {
 QMessageBox::Icon iconFor(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Error: return QMessageBox::Critical;
-    case MessageKind::Warning: return QMessageBox::Warning;
-    case MessageKind::Info: return QMessageBox::Information;
-    case MessageKind::Question: return QMessageBox::Question;
-    case MessageKind::Plain: break;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Info:
+        return QMessageBox::Information;
+    case MessageKind::Question:
+        return QMessageBox::Question;
+    case MessageKind::Plain:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,16 +45,16 @@ QWidget* dialogParent()
 
 void QtPrompt::show(MessageKind kind, const std::string& caption, const std::string& text)
 {
-    QMessageBox box(iconFor(kind), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, dialogParent());
+    QMessageBox box(iconFor(kind), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 bool QtPrompt::askYesNo(const std::string& caption, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
 }
@@ -61,9 +66,12 @@ UserPrompt::Answer QtPrompt::askYesNoCancel(const std::string& caption, const st
     box.setWindowModality(Qt::ApplicationModal);
     box.setEscapeButton(QMessageBox::Cancel);  // Escape and the title bar's close button
     switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
     }
 }
 

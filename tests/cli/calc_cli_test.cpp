@@ -22,8 +22,10 @@ TEST(CalcCli, CalculatesAWorksheetToStandardOutput)
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
     // Row 2: the leg from (37.5, -76.5) to (38, -75) at 160 m/s with a 10-minute delay.
-    EXPECT_NE(o.out.find("\r\n38, -75, 150, 10, 6000, 00:25, 00:25, 00:25, 00:25, 143.03, 143.03, 77.23, 77.23, 292, 19.685\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.out.find(
+            "\r\n38, -75, 150, 10, 6000, 00:25, 00:25, 00:25, 00:25, 143.03, 143.03, 77.23, 77.23, 292, 19.685\r\n"),
+        std::string::npos)
         << o.out;
     EXPECT_EQ(o.out.substr(o.out.size() - 4), "\r\n\r\n");
 }
@@ -57,12 +59,15 @@ TEST(CalcCli, RejectedInputExitsTwoAndStillWritesTheWorksheet)
 
     o = run("calc " + data("delay_word.txt"));
     EXPECT_EQ(o.exitCode, 2);
-    EXPECT_NE(o.err.find("DelayTime or Altitude Input Error ...\nWARNING: Invalid DelayTime or Altitude #3 value."), std::string::npos);
+    EXPECT_NE(o.err.find("DelayTime or Altitude Input Error ...\nWARNING: Invalid DelayTime or Altitude #3 value."),
+              std::string::npos);
     EXPECT_NE(o.err.find("Korvane\n'soon' is not a valid floating point value\n"), std::string::npos) << o.err;
     // Row 2 has its results; row 3 goes on past its empty altitude cell, which the failed
     // delay left unfilled, to the cells that hold text.
-    EXPECT_NE(o.out.find("0, 1, 100, 0, 0, 00:19, 00:19, 00:19, 00:19, 111.13, 111.13, 60.00, 60.00\r\n0, 2, 100, soon,  , "),
-              std::string::npos) << o.out;
+    EXPECT_NE(
+        o.out.find("0, 1, 100, 0, 0, 00:19, 00:19, 00:19, 00:19, 111.13, 111.13, 60.00, 60.00\r\n0, 2, 100, soon,  , "),
+        std::string::npos)
+        << o.out;
 }
 
 TEST(CalcCli, ARejectedWorksheetIsWrittenWithEveryCell)

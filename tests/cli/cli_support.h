@@ -14,7 +14,6 @@ namespace korvane::testing {
 
 namespace fs = std::filesystem;
 
-
 struct Outcome {
     int exitCode = -1;
     std::string out, err;
@@ -38,8 +37,10 @@ inline std::string quote(const std::string& s)
 inline Outcome run(const std::string& args)
 {
     static int counter = 0;
-    const fs::path base = fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    const std::string cmd = quote(KORVANE_CLI) + " " + args + " >" + quote(base.string() + ".out") + " 2>" + quote(base.string() + ".err");
+    const fs::path base =
+        fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::string cmd =
+        quote(KORVANE_CLI) + " " + args + " >" + quote(base.string() + ".out") + " 2>" + quote(base.string() + ".err");
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -108,7 +108,9 @@ TEST_F(CoincideCli, KmlTimeTagsReadByLibkmlAndGdalAndNothingChangesWithoutThem)
 {
     const std::string common = " --app-dir " + quote(dir.string());
     ASSERT_EQ(run("kml " + data("meridian_flight.txt") + " -o " + in("plain.kml") + common).exitCode, 0);
-    ASSERT_EQ(run("kml " + data("meridian_flight.txt") + " -o " + in("dated.kml") + common + " --date 2012-08-15").exitCode, 0);
+    ASSERT_EQ(
+        run("kml " + data("meridian_flight.txt") + " -o " + in("dated.kml") + common + " --date 2012-08-15").exitCode,
+        0);
     EXPECT_EQ(slurp(dir / "plain.kml"), slurp(dir / "dated.kml"));  // a date alone changes nothing
 
     const Outcome o = run("kml " + data("meridian_flight.txt") + " -o " + in("tagged.kml") + common +

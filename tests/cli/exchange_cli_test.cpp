@@ -23,7 +23,8 @@ TEST_F(ExchangeCli, GpxWritesAValidFileAndPrintsItsPath)
     const Outcome o = run("gpx " + data("five_waypoints.txt") + " -o " + in("flight"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, (dir / "flight.gpx").string() + "\n");
-    const std::string check = "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("flight.gpx") + " 2>/dev/null";
+    const std::string check =
+        "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("flight.gpx") + " 2>/dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0);
     EXPECT_NE(slurp(dir / "flight.gpx").find("<rtept lat=\"38\" lon=\"-75\">"), std::string::npos);
 }
@@ -37,13 +38,16 @@ TEST_F(ExchangeCli, GpxPointsGetTheirTimesWithAFlightDate)
     o = run("gpx " + in("timed.txt") + " -o " + in("t.gpx") + " --date 2012-08-15");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string gpx = slurp(dir / "t.gpx");
-    EXPECT_NE(gpx.find("<rtept lat=\"37.5\" lon=\"-76.5\">\r\n      <ele>300</ele>\r\n      <time>2012-08-15T13:30:00Z</time>"),
-              std::string::npos)
+    EXPECT_NE(
+        gpx.find(
+            "<rtept lat=\"37.5\" lon=\"-76.5\">\r\n      <ele>300</ele>\r\n      <time>2012-08-15T13:30:00Z</time>"),
+        std::string::npos)
         << gpx;
     size_t times = 0;
     for (size_t at = 0; (at = gpx.find("<time>2012-08-15T", at)) != std::string::npos; ++at) ++times;
     EXPECT_EQ(times, 4u);
-    const std::string check = "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("t.gpx") + " 2>/dev/null";
+    const std::string check =
+        "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("t.gpx") + " 2>/dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
@@ -77,10 +81,13 @@ TEST_F(ExchangeCli, TrackCommentsTravelOnlyWhenAsked)
 {
     // A track written as always carries no comment data, so it stays the document it was;
     // with --comments an import gives every comment back.
-    ASSERT_EQ(run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("plain") + " --app-dir " + in("")).exitCode, 0);
+    ASSERT_EQ(
+        run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("plain") + " --app-dir " + in("")).exitCode,
+        0);
     EXPECT_EQ(slurp(dir / "plain.kml").find("ExtendedData"), std::string::npos);
     ASSERT_EQ(run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("noted") + " --app-dir " + in("") +
-                  " --comments").exitCode,
+                  " --comments")
+                  .exitCode,
               0);
     const Outcome o = run("import " + in("noted.kml") + " -o " + in("back.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -139,14 +146,17 @@ TEST_F(ExchangeCli, ExitCodesAsTheOtherCommands)
         {"gpx", 1, "no worksheet given"},
         {"gpx " + data("five_waypoints.txt"), 1, "no output file given"},
         {"gpx " + data("five_waypoints.txt") + " -o " + in("a") + " --bogus", 1, "unknown option '--bogus'"},
-        {"gpx " + data("five_waypoints.txt") + " -o " + in("a") + " --date 2012-13-01", 1, "--date needs a date YYYY-MM-DD"},
+        {"gpx " + data("five_waypoints.txt") + " -o " + in("a") + " --date 2012-13-01", 1,
+         "--date needs a date YYYY-MM-DD"},
         {"import " + in("x.csv") + " -o " + in("w.txt"), 1, "FILE must end in .gpx, .kml or .kmz"},
         {"import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed 0", 1, "--speed needs"},
         {"import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed", 1, "--speed needs"},
         {"import " + in("missing.gpx") + " -o " + in("w.txt"), 1, "Import GPX ..."},
         {"import " + in("broken.gpx") + " -o " + in("w.txt"), 2, "Can't import \"broken.gpx\": line 1:"},
-        {"import " + data("exchange/flight_bag.gpx") + " -o " + quote((dir / "no" / "w.txt").string()), 1, "Open File Error..."},
-        {"kml " + data("five_waypoints.txt") + " -o " + in("f.kmz") + " --keep", 1, "--keep is for the collection file"},
+        {"import " + data("exchange/flight_bag.gpx") + " -o " + quote((dir / "no" / "w.txt").string()), 1,
+         "Open File Error..."},
+        {"kml " + data("five_waypoints.txt") + " -o " + in("f.kmz") + " --keep", 1,
+         "--keep is for the collection file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -23,8 +23,9 @@ protected:
 
 TEST_F(KmlCli, WritesTrackAndCollectionInTheAppFolder)
 {
-    const Outcome o = run("kml " + data("five_waypoints.txt") + " -o " + in("flight") + " --app-dir " +
-                          quote(dir.string()) + " --color 00FF00 --labels --icon-scale 0.4 --circle 2:25 --circle 2:100:0000FF");
+    const Outcome o =
+        run("kml " + data("five_waypoints.txt") + " -o " + in("flight") + " --app-dir " + quote(dir.string()) +
+            " --color 00FF00 --labels --icon-scale 0.4 --circle 2:25 --circle 2:100:0000FF");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, (dir / "flight.kml").string() + "\n" + (dir / "ZeDazodaDeriro.kml").string() + "\n");
     const std::string doc = slurp(dir / "flight.kml");
@@ -62,9 +63,9 @@ TEST_F(KmlCli, AFileSizeLimitGivesTheCannotCreateMessage)
 {
     // ulimit -f 1: files up to 1024 bytes. The collection fits, the track does not; the limit's
     // signal does not kill the program.
-    const std::string cmd = "bash -c " + quote("ulimit -f 1; exec " + quote(KORVANE_CLI) + " kml " +
-                                               data("five_waypoints.txt") + " -o " + in("t") + " --app-dir " +
-                                               quote(dir.string()) + " 2>" + quote((dir / "err").string()));
+    const std::string cmd =
+        "bash -c " + quote("ulimit -f 1; exec " + quote(KORVANE_CLI) + " kml " + data("five_waypoints.txt") + " -o " +
+                           in("t") + " --app-dir " + quote(dir.string()) + " 2>" + quote((dir / "err").string()));
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -26,8 +26,9 @@ TEST_F(OverpassCli, WritesEveryDocumentAndPrintsItsPath)
                           fov("vesk_vorna_fov_prediction_20120815T000000.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string base = dir.string() + "/";
-    EXPECT_EQ(o.out, base + "FENWA_20120815_0000_20120815_2400.kml\n" + base + "VESK_20120815_0000_20120815_2400.kml\n" +
-                         base + "VESK-VORNA_20120815_0000_20120815_2400.kml\n");
+    EXPECT_EQ(o.out, base + "FENWA_20120815_0000_20120815_2400.kml\n" + base +
+                         "VESK_20120815_0000_20120815_2400.kml\n" + base +
+                         "VESK-VORNA_20120815_0000_20120815_2400.kml\n");
     EXPECT_NE(o.err.find("ALL DONE.  Successfully created KML output files:"), std::string::npos);
     const std::string doc = slurp(dir / "VESK-VORNA_20120815_0000_20120815_2400.kml");
     EXPECT_NE(doc.find("<href>/opt/korvane/models/ff7fff00.dae</href>"), std::string::npos);
@@ -51,8 +52,9 @@ TEST_F(OverpassCli, AReusedOutputNameIsNumberedAndPrinted)
 
 TEST_F(OverpassCli, AFailedFileDoesNotStopTheRun)
 {
-    const Outcome o = run("overpass" + window + "-o " + quote(dir.string()) + " /nonexistent/Dorn_prediction_20120815T000000.txt " +
-                          fov("Vesk_subsat_prediction_20120815T000000.txt"));
+    const Outcome o =
+        run("overpass" + window + "-o " + quote(dir.string()) + " /nonexistent/Dorn_prediction_20120815T000000.txt " +
+            fov("Vesk_subsat_prediction_20120815T000000.txt"));
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.out, dir.string() + "/VESK_20120815_0000_20120815_2400.kml\n");
     EXPECT_NE(o.err.find("ALL DONE. However problems were encountered"), std::string::npos);

@@ -20,7 +20,7 @@ struct Calculation {
 };
 
 Calculation calculate(const std::vector<std::vector<std::string>>& rows, const char* local = nullptr,
-              const char* utc = nullptr)
+                      const char* utc = nullptr)
 {
     Calculation run;
     run.ws = sheetWithRows(rows);
@@ -39,12 +39,10 @@ TEST(TimeText, HoursStartedMinutesAndDays)
         const char* text;
         bool switchAfter;
     } cases[] = {
-        {0, false, "00:00", false},        {3900, false, "01:05", false},
-        {3599.5, false, "00:60", false},   {1411.25, false, "00:24", false},
-        {60.001, false, "00:02", false},   {86399, false, "23:60", false},
-        {86400, false, "1 00:00", true},   {90120, false, "1 01:02", true},
-        {60, true, "0 00:01", true},       {-5400, false, "-1:-30", false},
-        {-30, false, "00:00", false},      {200 * 3600.0, false, "8 08:00", true},
+        {0, false, "00:00", false},       {3900, false, "01:05", false},   {3599.5, false, "00:60", false},
+        {1411.25, false, "00:24", false}, {60.001, false, "00:02", false}, {86399, false, "23:60", false},
+        {86400, false, "1 00:00", true},  {90120, false, "1 01:02", true}, {60, true, "0 00:01", true},
+        {-5400, false, "-1:-30", false},  {-30, false, "00:00", false},    {200 * 3600.0, false, "8 08:00", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -190,17 +188,14 @@ TEST(Calculate, StartClocks)
 {
     const struct {
         const char* local;
-        const char* row2;   // LocalT of row 2 after a 45-minute leg
+        const char* row2;  // LocalT of row 2 after a 45-minute leg
         bool message;
     } cases[] = {
-        {"23:30", "1 00:15", false},
-        {"08:60", "09:45", false},   // 60 minutes accepted: acts as 09:00
-        {"08:15", "09:00", false},   // the single carry at exactly 60 minutes
-        {"8.5", "08:50", false},     // any one character separates
-        {"25:00", "00:45", true},
-        {"10:61", "00:45", true},
-        {"24:00", "1 00:45", false},
-        {"Enter_initial_value_here", "00:45", false},
+        {"23:30", "1 00:15", false}, {"08:60", "09:45", false},  // 60 minutes accepted: acts as 09:00
+        {"08:15", "09:00", false},                               // the single carry at exactly 60 minutes
+        {"8.5", "08:50", false},                                 // any one character separates
+        {"25:00", "00:45", true},    {"10:61", "00:45", true},
+        {"24:00", "1 00:45", false}, {"Enter_initial_value_here", "00:45", false},
         {"-1:00", "00:45", true},
     };
     for (const auto& c : cases) {
@@ -216,16 +211,14 @@ TEST(Calculate, StartClocks)
     Calculation bad = calculate({{"0", "0", "100"}}, "25:00", "9");
     ASSERT_EQ(bad.prompt.messages.size(), 1u);
     EXPECT_EQ(bad.prompt.messages[0].caption, "Local Time Initial Value Error ...");
-    EXPECT_EQ(bad.prompt.messages[0].text,
-              "Local Time (hh:mm) on line 1 is invalid, value entered = 25: 0\n\n"
-              "Local Time data conversion is NOT done.");
+    EXPECT_EQ(bad.prompt.messages[0].text, "Local Time (hh:mm) on line 1 is invalid, value entered = 25: 0\n\n"
+                                           "Local Time data conversion is NOT done.");
     Calculation badUtc = calculate({{"0", "0", "100"}}, "10:00", "30.7");
     ASSERT_EQ(badUtc.prompt.messages.size(), 1u);
     EXPECT_EQ(badUtc.prompt.messages[0].caption, "UTC Time Initial Value Error ...");
     EXPECT_EQ(badUtc.prompt.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(badUtc.prompt.messages[0].text,
-              "UTC Time (hh:mm) on line 1 is invalid, value entered = 30. 7\n\n"
-              "UTC Time data conversion is NOT done.");
+    EXPECT_EQ(badUtc.prompt.messages[0].text, "UTC Time (hh:mm) on line 1 is invalid, value entered = 30. 7\n\n"
+                                              "UTC Time data conversion is NOT done.");
 }
 
 TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
@@ -267,8 +260,8 @@ TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
 
 TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)
 {
-    Worksheet ws = sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100", "soon"},
-                                  {"0", "3", "100"}, {"0", "4", "100"}});
+    Worksheet ws = sheetWithRows(
+        {{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100", "soon"}, {"0", "3", "100"}, {"0", "4", "100"}});
     ws.setCell(colLegT, 3, "old");
     ws.setCell(colSpeedKt, 1, "old");
     RecordingPrompt prompt;
@@ -317,8 +310,8 @@ TEST(Calculate, NoResultCellKeepsAValueOfAnEarlierRun)
 
 TEST(Calculate, SpeedAndAltitudeUnits)
 {
-    Calculation run = calculate(
-        {{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}, {"0", "2", "187", "0", "0"}});
+    Calculation run =
+        calculate({{"0", "0", "160", "0", "10000"}, {"0", "1", "0.1", "0", "-304.8"}, {"0", "2", "187", "0", "0"}});
     EXPECT_EQ(run.ws.cell(colSpeedKt, 1), "311");
     EXPECT_EQ(run.ws.cell(colAltitudeKft, 1), "32.808");
     EXPECT_EQ(run.ws.cell(colSpeedKt, 2), "0");

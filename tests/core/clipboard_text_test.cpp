@@ -43,21 +43,38 @@ TEST(ClipboardPaste, Placement)
         int left, top;
         std::vector<std::tuple<int, int, std::string>> cells;  // col, row, text after the paste
     } cases[] = {
-        {"block at row 10", "a\tb\tc\td\te\r\nf\tg\th\ti\tj\r\nk\tl\tm\tn\to\r\n", 1, 10,
+        {"block at row 10",
+         "a\tb\tc\td\te\r\nf\tg\th\ti\tj\r\nk\tl\tm\tn\to\r\n",
+         1,
+         10,
          {{1, 10, "a"}, {5, 10, "e"}, {1, 12, "k"}, {5, 12, "o"}, {6, 10, ""}, {1, 13, ""}}},
         {"doubled tab: an empty field between", "10\t\t20\r\n", 1, 1, {{1, 1, "10"}, {2, 1, ""}, {3, 1, "20"}}},
-        {"spreadsheet row with an empty delay", "45.5\t-120.25\t150\t\t2000\r\n", 1, 1,
+        {"spreadsheet row with an empty delay",
+         "45.5\t-120.25\t150\t\t2000\r\n",
+         1,
+         1,
          {{colLat, 1, "45.5"}, {colSpeed, 1, "150"}, {colDelayT, 1, ""}, {colAltitude, 1, "2000"}}},
-        {"no CR: tabs and line feeds in one text without CR are lines at LF", "1\t2\n3\t4\n", 3, 2,
+        {"no CR: tabs and line feeds in one text without CR are lines at LF",
+         "1\t2\n3\t4\n",
+         3,
+         2,
          {{3, 2, "1"}, {4, 2, "2"}, {3, 3, "3"}, {4, 3, "4"}}},
         {"no line end at all: one row", "x\ty\tz", 14, 1, {{14, 1, "x"}, {16, 1, "z"}}},
         {"last line without CR LF", "a\r\nb", 1, 1, {{1, 1, "a"}, {1, 2, "b"}}},
         {"lone CR ends a line and keeps the next character", "a\rb\r", 1, 1, {{1, 1, "a"}, {1, 2, "b"}}},
         {"LF inside a CR line separates fields", "a\nb\r\n", 1, 1, {{1, 1, "a"}, {2, 1, "b"}}},
         {"blanks are kept", " 12 \r\n", 4, 1, {{4, 1, " 12 "}}},
-        {"leading and trailing tabs are empty fields", "\t\ta\t\r\n", 2, 1,
+        {"leading and trailing tabs are empty fields",
+         "\t\ta\t\r\n",
+         2,
+         1,
          {{2, 1, ""}, {3, 1, ""}, {4, 1, "a"}, {5, 1, ""}}},
-        {"control characters become blanks", "a\x01" "b\x1b\tc\x7f\r\n", 1, 1, {{1, 1, "a b "}, {2, 1, "c "}}},
+        {"control characters become blanks",
+         "a\x01"
+         "b\x1b\tc\x7f\r\n",
+         1,
+         1,
+         {{1, 1, "a b "}, {2, 1, "c "}}},
         {"an empty line keeps its row", "a\r\n\r\nb\r\n", 1, 1, {{1, 1, "a"}, {1, 2, ""}, {1, 3, "b"}}},
     };
     for (const auto& c : cases) {
@@ -76,9 +93,9 @@ TEST(ClipboardPaste, EmptyFieldsEmptyTheirCells)
         for (int c = 1; c <= 16; ++c) ws.setCell(c, r, "old");
     pasteText(ws, 3, 5, "\ta\t\r\n\r\nb\t\tc\r\n");
     const std::vector<std::tuple<int, int, std::string>> cells = {
-        {3, 5, ""}, {4, 5, "a"}, {5, 5, ""}, {6, 5, "old"},  // right of the last field: kept
-        {3, 6, ""}, {4, 6, "old"},                             // an empty line: one empty field
-        {3, 7, "b"}, {4, 7, ""}, {5, 7, "c"}, {3, 8, "old"}, {2, 5, "old"}};
+        {3, 5, ""},  {4, 5, "a"},   {5, 5, ""},  {6, 5, "old"},  // right of the last field: kept
+        {3, 6, ""},  {4, 6, "old"},                              // an empty line: one empty field
+        {3, 7, "b"}, {4, 7, ""},    {5, 7, "c"}, {3, 8, "old"}, {2, 5, "old"}};
     for (const auto& [col, row, text] : cells) EXPECT_EQ(ws.cell(col, row), text) << col << "," << row;
 }
 

@@ -16,8 +16,8 @@ struct Case {
     std::vector<std::vector<std::string>> rows;
     int status;
     int nWP;
-    int row;                             // for negative statuses
-    std::vector<std::string> captions;   // messages shown by ReadWaypoints, in order
+    int row;                            // for negative statuses
+    std::vector<std::string> captions;  // messages shown by ReadWaypoints, in order
 };
 
 TEST(ReadWaypoints, StatusCountAndMessages)
@@ -26,7 +26,11 @@ TEST(ReadWaypoints, StatusCountAndMessages)
     const Case cases[] = {
         {"empty worksheet", {}, 1, 0, 0, {}},
         {"list ends at the first empty latitude",
-         {{"1", "1", "100"}, {"2", "2", "100"}, {"3", "3", "100"}, {}, {"5", "5", "100"}}, 1, 3, 0, {}},
+         {{"1", "1", "100"}, {"2", "2", "100"}, {"3", "3", "100"}, {}, {"5", "5", "100"}},
+         1,
+         3,
+         0,
+         {}},
         {"blanks-only latitude ends the list", {{"1", "1", "100"}, {"   "}, {"3", "3", "100"}}, 1, 1, 0, {}},
         {"blanks around a latitude", {{" 45.5 ", "1", "100"}}, 1, 1, 0, {}},
         {"latitude bounds", {{"90", "180", "0.1"}, {"-90", "-180", "1000"}}, 1, 2, 0, {}},
@@ -95,8 +99,7 @@ TEST(ReadWaypoints, MessageTexts)
 
 TEST(ReadWaypoints, FillsEmptyDelayAndAltitudeAndGivesNoAltitudeAfterAnError)
 {
-    const Worksheet ws =
-        sheetWithRows({{"1", "1", "100"}, {"2", "2", "100", "soon"}, {"3", "3", "100", "0", "-20"}});
+    const Worksheet ws = sheetWithRows({{"1", "1", "100"}, {"2", "2", "100", "soon"}, {"3", "3", "100", "0", "-20"}});
     RecordingPrompt prompt;
     const PlanReading reading = ReadWaypoints(ws, prompt);
     ASSERT_EQ(reading.status, 1);
@@ -109,8 +112,8 @@ TEST(ReadWaypoints, FillsEmptyDelayAndAltitudeAndGivesNoAltitudeAfterAnError)
     EXPECT_EQ(w[1].altitudeText, "");  // not reached after the delay error
     EXPECT_FALSE(w[1].altitudeFilled);
     EXPECT_FALSE(w[1].delay.has_value());
-    EXPECT_EQ(w[1].altitude, 0);       // no value from an earlier reading
-    EXPECT_EQ(w[2].altitude, -20);     // kept, only warned about
+    EXPECT_EQ(w[1].altitude, 0);    // no value from an earlier reading
+    EXPECT_EQ(w[2].altitude, -20);  // kept, only warned about
     EXPECT_DOUBLE_EQ(w[2].speed, 100);
     EXPECT_EQ(w[2].number, 3);
     EXPECT_EQ(ws.cell(colDelayT, 1), "");  // the reading writes nothing itself

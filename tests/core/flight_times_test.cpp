@@ -22,8 +22,8 @@ TEST(UtcDate, ParsesOnlyDatesThatExist)
         const char* text;
         bool valid;
     } cases[] = {
-        {"2012-08-15", true},  {"2012-02-29", true},  {"2000-02-29", true},  {"1900-02-29", false},
-        {"2011-02-29", false}, {"2012-04-31", false}, {"2012-13-01", false}, {"2012-00-10", false},
+        {"2012-08-15", true},  {"2012-02-29", true},  {"2000-02-29", true},   {"1900-02-29", false},
+        {"2011-02-29", false}, {"2012-04-31", false}, {"2012-13-01", false},  {"2012-00-10", false},
         {"2012-8-15", false},  {"20120815", false},   {"2012-08-15 ", false}, {"", false},
         {"2012/08/15", false}, {"0999-01-01", false}, {"2012-08-1x", false},
     };
@@ -120,15 +120,16 @@ Calculated calculatedFlight(const char* utcStart, const std::vector<std::vector<
 
 TEST(FlightTimes, WaypointTimesHoldAndMotion)
 {
-    const Calculated f = calculatedFlight("14:00", {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"},
-                                                {"1", "1", "100", "0", "3000"}});
+    const Calculated f = calculatedFlight(
+        "14:00", {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"}, {"1", "1", "100", "0", "3000"}});
     const double start = utc::midnight({2012, 8, 15}) + 14 * 3600;
     const double legKm = calc::legDistanceKm(-1, 0, 1, 0);  // 222.26 km
     ASSERT_EQ(f.flight.waypoints.size(), 3u);
     EXPECT_EQ(f.flight.waypoints[0].depart, start);
     EXPECT_NEAR(f.flight.waypoints[1].arrive, start + legKm * 10, 1e-6);
     EXPECT_NEAR(f.flight.waypoints[1].depart, start + legKm * 10 + 600, 1e-6);  // the 10 minutes held there
-    EXPECT_EQ(utc::isoInstantText(f.flight.waypoints[1].depart), utc::isoInstantText(start + f.calculated.legs.timeline.cumSeconds[1]));
+    EXPECT_EQ(utc::isoInstantText(f.flight.waypoints[1].depart),
+              utc::isoInstantText(start + f.calculated.legs.timeline.cumSeconds[1]));
 
     // Halfway through the first leg: the equator, the mean altitude.
     const calc::AircraftState mid = calc::aircraftAt(f.flight, start + legKm * 5);
@@ -174,8 +175,13 @@ TEST(FlightTimes, NeedsADateAndAUtcStartClock)
     const struct {
         const char* cell;
         bool ok;
-    } cases[] = {{"Enter_initial_value_here", false}, {"", false}, {"25:00", false}, {"13:30", true},
-                 {" 08:60", true},                     {"0:0", true}, {"x12:00", false}};
+    } cases[] = {{"Enter_initial_value_here", false},
+                 {"", false},
+                 {"25:00", false},
+                 {"13:30", true},
+                 {" 08:60", true},
+                 {"0:0", true},
+                 {"x12:00", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
         ws.setCell(colUTC, 1, c.cell);

@@ -13,15 +13,15 @@
 
 #include <csignal>
 #include <cstddef>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -207,13 +207,12 @@ TEST_F(SafeFileTest, AKilledWriteLeavesNothingBehind)
 TEST_F(SafeFileTest, PermissionsOfTheOldFileAreKept)
 {
     const struct {
-        int oldMode;   // -1: no old file
+        int oldMode;  // -1: no old file
         mode_t umask;
-        int newMode;   // -1: refused
+        int newMode;  // -1: refused
     } cases[] = {
-        {0600, 022, 0600}, {0640, 077, 0640}, {0755, 022, 0755}, {0664, 022, 0664}, {0604, 022, 0604},
-        {-1, 022, 0644},   {-1, 027, 0640},   {-1, 077, 0600},
-        {0444, 022, -1},   {0400, 022, -1},   {0555, 022, -1},
+        {0600, 022, 0600}, {0640, 077, 0640}, {0755, 022, 0755}, {0664, 022, 0664}, {0604, 022, 0604}, {-1, 022, 0644},
+        {-1, 027, 0640},   {-1, 077, 0600},   {0444, 022, -1},   {0400, 022, -1},   {0555, 022, -1},
     };
     const mode_t saved = ::umask(022);
     for (const auto& c : cases) {
@@ -246,8 +245,14 @@ TEST_F(SafeFileTest, NamesUpToTheLimitCanBeWritten)
 {
     const std::string e = "\xc3\xa9";  // two bytes
     const std::string names[] = {
-        "a", std::string(200, 'n'), std::string(240, 'n'), std::string(241, 'n'), std::string(250, 'n'),
-        std::string(255, 'n'), std::string(251, 'n') + ".kml", [&] {
+        "a",
+        std::string(200, 'n'),
+        std::string(240, 'n'),
+        std::string(241, 'n'),
+        std::string(250, 'n'),
+        std::string(255, 'n'),
+        std::string(251, 'n') + ".kml",
+        [&] {
             std::string s;
             while (s.size() < 253) s += e;
             return s + "x";  // 255 bytes, two-byte characters up to the end
@@ -277,8 +282,8 @@ TEST_F(SafeFileTest, LargePiecesAndReservedRoom)
         const struct {
             size_t size;
             char c;
-        } pieces[] = {{10, 'a'}, {SafeFile::largeWrite - 5, 'b'}, {3 * SafeFile::largeWrite + 7, 'c'}, {1, 'd'},
-                      {SafeFile::largeWrite, 'e'}, {100, 'f'}};
+        } pieces[] = {{10, 'a'}, {SafeFile::largeWrite - 5, 'b'}, {3 * SafeFile::largeWrite + 7, 'c'},
+                      {1, 'd'},  {SafeFile::largeWrite, 'e'},     {100, 'f'}};
         for (const auto& p : pieces) {
             const std::string piece(p.size, p.c);
             f.write(piece);
@@ -325,7 +330,8 @@ TEST_F(SafeFileTest, AFailedSyncIsAFailedWrite)
     // old file.
     const fs::path target = dir / "track.kml";
     ASSERT_TRUE(writeFileSafely(target.string(), "old document"));
-    const int code = inChildWhere(Refuse::Syncs, [&] { return writeFileSafely(target.string(), "new document") ? 1 : 0; });
+    const int code =
+        inChildWhere(Refuse::Syncs, [&] { return writeFileSafely(target.string(), "new document") ? 1 : 0; });
     EXPECT_EQ(code, 0) << "a write whose sync failed was reported as success";
     EXPECT_EQ(slurp(target), "old document");
     EXPECT_EQ(entries(), 1u);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <clocale>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -22,16 +22,14 @@ struct FloatCase {
 TEST(ParseFloat, AcceptsThePlatformFormAndNothingElse)
 {
     const FloatCase cases[] = {
-        {"45.5", true, 45.5},     {" 45.5 ", true, 45.5},   {"-90", true, -90},
-        {"+3", true, 3},          {".5", true, 0.5},        {"5.", true, 5},
-        {"1e3", true, 1000},      {"1E-2", true, 0.01},     {"-2.5e+1", true, -25},
-        {"   0   ", true, 0},     {"1e-999", true, 0},      {"007", true, 7},
-        {"", false, 0},           {" ", false, 0},          {"abc", false, 0},
-        {"1,5", false, 0},        {"1e", false, 0},         {"1e+", false, 0},
-        {"inf", false, 0},        {"nan", false, 0},        {"0x10", false, 0},
-        {"45.5x", false, 0},      {"\t45", false, 0},       {"45\t", false, 0},
-        {"--1", false, 0},        {".", false, 0},          {"+", false, 0},
-        {"1e999", false, 0},      {"4 5", false, 0},        {"+37_30.0", false, 0},
+        {"45.5", true, 45.5},   {" 45.5 ", true, 45.5}, {"-90", true, -90},  {"+3", true, 3},
+        {".5", true, 0.5},      {"5.", true, 5},        {"1e3", true, 1000}, {"1E-2", true, 0.01},
+        {"-2.5e+1", true, -25}, {"   0   ", true, 0},   {"1e-999", true, 0}, {"007", true, 7},
+        {"", false, 0},         {" ", false, 0},        {"abc", false, 0},   {"1,5", false, 0},
+        {"1e", false, 0},       {"1e+", false, 0},      {"inf", false, 0},   {"nan", false, 0},
+        {"0x10", false, 0},     {"45.5x", false, 0},    {"\t45", false, 0},  {"45\t", false, 0},
+        {"--1", false, 0},      {".", false, 0},        {"+", false, 0},     {"1e999", false, 0},
+        {"4 5", false, 0},      {"+37_30.0", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -60,8 +58,8 @@ bool useGermanNumbers()
 {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
     const std::string dir = ::testing::TempDir() + "korvane-locales";
-    const std::string cmd = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                            "/de_DE.UTF-8' >/dev/null 2>&1";
+    const std::string cmd =
+        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return false;
     ::setenv("LOCPATH", dir.c_str(), 1);
     return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
@@ -89,10 +87,9 @@ TEST(ReadNumberPrefix, StopsAtTheFirstCharacterThatCannotContinue)
         const char* text;
         double value;
     } cases[] = {
-        {"37.5abc", 37.5}, {"abc", 0},      {"  -12_30", -12}, {"1e5x", 1e5}, {"1e", 1},
-        {"1e+", 1},        {"+-3", 0},      {"\t\n7", 7},      {".5", 0.5},   {"-.25", -0.25},
-        {"nan", 0},        {"inf", 0},      {"0x1p3", 0},      {"", 0},       {"- 45", 0},
-        {"north", 0},      {"45 30", 45},   {"12.34.56", 12.34},
+        {"37.5abc", 37.5}, {"abc", 0},   {"  -12_30", -12}, {"1e5x", 1e5},   {"1e", 1},     {"1e+", 1},
+        {"+-3", 0},        {"\t\n7", 7}, {".5", 0.5},       {"-.25", -0.25}, {"nan", 0},    {"inf", 0},
+        {"0x1p3", 0},      {"", 0},      {"- 45", 0},       {"north", 0},    {"45 30", 45}, {"12.34.56", 12.34},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,7 +114,7 @@ TEST(ScanClock, ReadsLikePercentDPercentCPercentD)
         {"Enter_initial_value_here", 0, false, ':', 0},
         {"12", 12, false, ':', 0},
         {" 7: 15", 7, true, ':', 15},
-        {"7 : 15", 7, true, ' ', 0},   // the blank is the separator, ':' is no number
+        {"7 : 15", 7, true, ' ', 0},  // the blank is the separator, ':' is no number
         {"-3:-4", -3, true, ':', -4},
         {"10:30 and more", 10, true, ':', 30},
         {"99999999999:5", 2147483647, true, ':', 5},
@@ -172,8 +169,7 @@ TEST(Format, Fixed3EqualsSnprintfForEveryKindOfFloat)
         check(v);
         check(std::uniform_real_distribution<float>(-180.0f, 180.0f)(rng));
     }
-    for (float v : {0.0f, -0.0f, -0.0004f, -0.0005f, 0.0005f, 999.9995f, 1e15f, -1e15f, 123456789.0f})
-        check(v);
+    for (float v : {0.0f, -0.0f, -0.0004f, -0.0005f, 0.0005f, 999.9995f, 1e15f, -1e15f, 123456789.0f}) check(v);
 }
 
 TEST(Trim, RemovesBlanksAndControlsAtBothEnds)
@@ -201,10 +197,32 @@ TEST(Text, ParseFloatToSingleAgreesWithParseFloat)
         if (!a || !b) return !a && !b;
         return std::memcmp(&*a, &*b, sizeof(float)) == 0;  // -0 and 0 differ
     };
-    const char* fixed[] = {"0", "-0", "-0.0000", "0.0000", "12.5", "-179.9999", "90.0000", "16777217",
-                           "16777219", "0.1", "123456789012345", "1234567890123456", "0.000000000000001",
-                           "9999999999999999", "12.", ".5", "+5", "1e5", "1e39", "-", "", "1.2.3", "12a",
-                           "3.4028235677973366e38", "340282356779733661637539395458142568448", "00000000000000012.5"};
+    const char* fixed[] = {"0",
+                           "-0",
+                           "-0.0000",
+                           "0.0000",
+                           "12.5",
+                           "-179.9999",
+                           "90.0000",
+                           "16777217",
+                           "16777219",
+                           "0.1",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.000000000000001",
+                           "9999999999999999",
+                           "12.",
+                           ".5",
+                           "+5",
+                           "1e5",
+                           "1e39",
+                           "-",
+                           "",
+                           "1.2.3",
+                           "12a",
+                           "3.4028235677973366e38",
+                           "340282356779733661637539395458142568448",
+                           "00000000000000012.5"};
     for (const char* t : fixed) EXPECT_TRUE(same(parseFloatToSingle(t), expected(t))) << t;
     unsigned long long seed = 12345;
     auto next = [&]() { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };

@@ -57,8 +57,7 @@ TEST(WorksheetFileWrite, StartClocksAreWrittenWhenTheyHoldAnEntry)
     Worksheet ws = testing::sheetWithRows({{"37.5", "-76.5", "160"}});
     EXPECT_EQ(worksheetFileText(ws), headerLine + "37.5, -76.5, 160\r\n\r\n");
     ws.setCell(colUTC, 1, "13:30");
-    EXPECT_EQ(worksheetFileText(ws),
-              headerLine + "37.5, -76.5, 160,  ,  ,  , 13:30\r\n\r\n");
+    EXPECT_EQ(worksheetFileText(ws), headerLine + "37.5, -76.5, 160,  ,  ,  , 13:30\r\n\r\n");
     ws.setCell(colLat, 1, "");
     ws.setCell(colLon, 1, "");
     ws.setCell(colSpeed, 1, "");
@@ -103,8 +102,8 @@ TEST(WorksheetFileWrite, HeadersOfTheTimeColumnsAreWrittenAsTheyStand)
 TEST(WorksheetFileRead, RoundTripOfCellsWithCommentsAndEmptyDelays)
 {
     Worksheet ws = testing::sheetWithRows({
-        {"37.5", "-76.5", "160", "0", "300", "00:00", "12:00", "08:00", "00:00", "0", "0", "0",
-         "0", "311", "0.984", "climb, then hold"},
+        {"37.5", "-76.5", "160", "0", "300", "00:00", "12:00", "08:00", "00:00", "0", "0", "0", "0", "311", "0.984",
+         "climb, then hold"},
         {"38", "-75", "150", "", "200", "", "", "", "", "", "", "", "", "", "", "kept"},
         {"39", "-74", "150", "5", "200", "", "", "", "", "", "", "", "", "", "", ""},
     });
@@ -128,7 +127,8 @@ TEST(WorksheetFileRead, ASaveThenAnOpenGivesBackEveryCell)
     Worksheet ws;
     for (int r = 1; r <= 100; ++r)
         for (int c = 1; c <= 16; ++c)
-            if ((r * 7 + c * 3) % 5 != 0 && r % 9 != 4) ws.setCell(c, r, "v" + std::to_string(c) + "-" + std::to_string(r));
+            if ((r * 7 + c * 3) % 5 != 0 && r % 9 != 4)
+                ws.setCell(c, r, "v" + std::to_string(c) + "-" + std::to_string(r));
     ws.setCell(colLat, 97, "");
     for (int r = 98; r <= 100; ++r)
         for (int c = 1; c <= 16; ++c) ws.setCell(c, r, "");
@@ -147,7 +147,9 @@ TEST(WorksheetFileRead, ASaveThenAnOpenGivesBackEveryCell)
 
 TEST(WorksheetFileRead, ControlCharactersInsideAFieldBecomeBlanks)
 {
-    const Worksheet ws = readText(std::string("h\n1\x01") + '\0' + "2, a\x0b\x0c\x1b[31mb,c\x7f" "d \n");
+    const Worksheet ws = readText(std::string("h\n1\x01") + '\0' +
+                                  "2, a\x0b\x0c\x1b[31mb,c\x7f"
+                                  "d \n");
     EXPECT_EQ(ws.cell(colLat, 1), "1  2");
     EXPECT_EQ(ws.cell(colLon, 1), "a   [31mb");
     EXPECT_EQ(ws.cell(colSpeed, 1), "c d");
@@ -161,14 +163,14 @@ TEST(WorksheetFileRead, FieldSplittingRules)
         int nWP;
     } cases[] = {
         {"10,,20", {"10", "20", ""}, 1},
-        {"1,2", {"1", "2", ""}, 0},                 // three characters: not counted
-        {"1,23", {"1", "23", ""}, 0},               // four characters: not counted
+        {"1,2", {"1", "2", ""}, 0},    // three characters: not counted
+        {"1,23", {"1", "23", ""}, 0},  // four characters: not counted
         {"1,234", {"1", "234", ""}, 1},
         {",,1\t2,\t,3,,", {"1", "2", "3", ""}, 1},  // separators at both ends make no field
         {"1, , 3", {"1", "", "3"}, 1},              // a blank between separators: an empty cell
         {"  a b  ,c", {"a b", "c"}, 1},
         {"", {"", ""}, 0},
-        {",,,,,,", {""}, 1},                         // counted, but fills nothing
+        {",,,,,,", {""}, 1},  // counted, but fills nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -332,10 +334,14 @@ TEST(WorksheetFile, TxtExtensionRule)
         const char* chosen;
         const char* saved;
     } cases[] = {
-        {"plan", "plan.txt"},           {"plan.TXT", "plan.TXT"},
-        {"plan.csv", "plan.csv.txt"},   {"plan.dat", "plan.dat.txt"},
-        {"/a/b.d/plan", "/a/b.d/plan.txt"}, {"/a/route.Txt", "/a/route.Txt"},
-        {"plan.txt.bak", "plan.txt.bak.txt"}, {"plan.", "plan..txt"},
+        {"plan", "plan.txt"},
+        {"plan.TXT", "plan.TXT"},
+        {"plan.csv", "plan.csv.txt"},
+        {"plan.dat", "plan.dat.txt"},
+        {"/a/b.d/plan", "/a/b.d/plan.txt"},
+        {"/a/route.Txt", "/a/route.Txt"},
+        {"plan.txt.bak", "plan.txt.bak.txt"},
+        {"plan.", "plan..txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(withTxtExtension(c.chosen), c.saved) << c.chosen;
 }

@@ -11,10 +11,10 @@ namespace {
 TEST(Worksheet, StartsWithHeadersNumbersAndStartClockTexts)
 {
     const Worksheet ws;
-    const char* expected[] = {"WP", "Lat(+-90)", "Lon(+-180)", "Speed(m/s)", "delayT(min)",
-                              "Altitude(m)", "CumLegT(hh:mm)", "UTC(hh:mm)", "LocalT(hh:mm)",
-                              "LegT(hh:mm)", "Dist(km)", "CumDist(km)", "Dist(nm)",
-                              "CumDist(nm)", "Speed(kt)", "Altitude(kft)", "Comments"};
+    const char* expected[] = {
+        "WP",         "Lat(+-90)",     "Lon(+-180)",  "Speed(m/s)", "delayT(min)", "Altitude(m)", "CumLegT(hh:mm)",
+        "UTC(hh:mm)", "LocalT(hh:mm)", "LegT(hh:mm)", "Dist(km)",   "CumDist(km)", "Dist(nm)",    "CumDist(nm)",
+        "Speed(kt)",  "Altitude(kft)", "Comments"};
     for (int c = 0; c < columnCount; ++c) EXPECT_EQ(ws.cell(c, 0), expected[c]) << c;
     EXPECT_EQ(ws.cell(colWP, 1), "1");
     EXPECT_EQ(ws.cell(colWP, 100), "100");
@@ -48,8 +48,8 @@ TEST(Worksheet, ACellHoldsNoControlCharacter)
 
 TEST(ClearWorksheet, ResultsClearsEveryResultCellOfEveryRow)
 {
-    Worksheet ws = testing::sheetWithRows({{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"},
-                                           {"0", "3", "100"}, {"0", "4", "100"}});
+    Worksheet ws = testing::sheetWithRows(
+        {{"0", "0", "100"}, {"0", "1", "100"}, {"0", "2", "100"}, {"0", "3", "100"}, {"0", "4", "100"}});
     ws.setCell(colUTC, 1, "07:00");
     testing::RecordingPrompt prompt;
     calc::Calculate(ws, prompt);

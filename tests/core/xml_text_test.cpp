@@ -21,18 +21,22 @@ TEST(XmlText, OutsideBytesBecomeValidCharacters)
     } cases[] = {
         {"plain -76.50 km", "plain -76.50 km"},
         {"tab\tkept", "tab\tkept"},
-        {"a\x01" "b\x1f" "c\x7f" "d\r\ne", "a b c d  e"},
+        {"a\x01"
+         "b\x1f"
+         "c\x7f"
+         "d\r\ne",
+         "a b c d  e"},
         {std::string("nul\0byte", 8), "nul byte"},
-        {"J\xf6rg", "J" + fffd + "rg"},                          // Latin-1 byte
-        {"\xff\xfe", fffd + fffd},                               // each invalid byte on its own
-        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},              // valid two-byte sequences kept
+        {"J\xf6rg", "J" + fffd + "rg"},              // Latin-1 byte
+        {"\xff\xfe", fffd + fffd},                   // each invalid byte on its own
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // valid two-byte sequences kept
         {"\xe2\x82\xac \xf0\x9f\x9b\xa9", "\xe2\x82\xac \xf0\x9f\x9b\xa9"},
-        {"\xc3", fffd},                                          // cut short at the end
+        {"\xc3", fffd},  // cut short at the end
         {"\xe2\x82x", fffd + fffd + "x"},
-        {"\xc0\xaf", fffd + fffd},                               // overlong "/"
-        {"\xed\xa0\x80", fffd + fffd + fffd},                    // a surrogate
-        {"\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},         // past U+10FFFF
-        {"\xef\xbf\xbe\xef\xbf\xbf", fffd + fffd},               // U+FFFE, U+FFFF: not XML characters
+        {"\xc0\xaf", fffd + fffd},                        // overlong "/"
+        {"\xed\xa0\x80", fffd + fffd + fffd},             // a surrogate
+        {"\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
+        {"\xef\xbf\xbe\xef\xbf\xbf", fffd + fffd},        // U+FFFE, U+FFFF: not XML characters
         {"\x80", fffd},
     };
     for (const auto& c : cases) {
@@ -97,7 +101,15 @@ TEST(XmlText, WellFormedFragments)
 // Hostile texts in every place where the writers put outside text: the document stays
 // well-formed and the text shows as typed (less what XML cannot hold).
 const char* const hostileTexts[] = {
-    "\x01", "\xff", "J\xf6rg", "<script>alert(1)</script><iframe src=\"x\">", "]]>", "R&D", "a\x7f" "b", "\xef\xbf\xbf",
+    "\x01",
+    "\xff",
+    "J\xf6rg",
+    "<script>alert(1)</script><iframe src=\"x\">",
+    "]]>",
+    "R&D",
+    "a\x7f"
+    "b",
+    "\xef\xbf\xbf",
 };
 
 TEST(XmlText, TrackDocumentFromHostileCellsAndPaths)
@@ -136,7 +148,8 @@ TEST(XmlText, TrackDocumentFromHostileCellsAndPaths)
         const auto second = kmldom::AsPlacemark(folder->get_feature_array_at(2));
         ASSERT_TRUE(second);
         // In the balloon the cell is text, never markup.
-        EXPECT_NE(second->get_description().find("Altitude = " + escapeHtml(hostile) + "<br>LegTime"), std::string::npos)
+        EXPECT_NE(second->get_description().find("Altitude = " + escapeHtml(hostile) + "<br>LegTime"),
+                  std::string::npos)
             << second->get_description();
         EXPECT_EQ(second->get_description().find("<script"), std::string::npos);
     }

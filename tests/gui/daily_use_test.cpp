@@ -105,7 +105,8 @@ void DailyUseTest::recentWorksheetsAreListedAndKept()
         QVERIFY(recent->menuAction()->isEnabled());
         // Newest first, at most eight; an ampersand shows as itself.
         QStringList expected;
-        for (int i = 10; i >= 3; --i) expected << QString("&%1 %2").arg(11 - i).arg(QString(files[i - 1]).replace("&", "&&"));
+        for (int i = 10; i >= 3; --i)
+            expected << QString("&%1 %2").arg(11 - i).arg(QString(files[i - 1]).replace("&", "&&"));
         expected << "Clear List";
         QCOMPARE(menuTexts(recent), expected);
 

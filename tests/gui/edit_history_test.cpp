@@ -445,8 +445,9 @@ void EditHistoryTest::openAsksBeforeReplacingUnsavedEdits()
     p.dialogs.paths.push_back(fixture("five_waypoints.txt"));
     action(p, "mLoad")->trigger();
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Question: Save Worksheet? "});
-    QCOMPARE(p.prompt.messages[0].text, std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to "
-                                                    "save the worksheet before Opening another one?\n"));
+    QCOMPARE(p.prompt.messages[0].text,
+             std::string("Changes to the worksheet were detected ...\n\nQ: Would you like to "
+                         "save the worksheet before Opening another one?\n"));
     QCOMPARE(p.cell(colLat, 1), opens ? QString("37.5") : QString("1.5"));
     QCOMPARE(p.dialogs.openTitles.size(), size_t(opens ? 1 : 0));
     QCOMPARE(QFile::exists(saved), saves);

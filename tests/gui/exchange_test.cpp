@@ -3,8 +3,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -110,7 +110,8 @@ void ExchangeTest::importReportsWhatItSkippedAndRefusesBrokenFiles()
     p.show();
     const QString track = p.dir.path() + "/track.gpx";
     QByteArray gpx = "<gpx version=\"1.1\" creator=\"t\"><trk><trkseg>";
-    for (int i = 0; i < 300; ++i) gpx += QString("<trkpt lat=\"%1\" lon=\"%2\"/>").arg(i * 0.01).arg((i % 10) * 0.1).toUtf8();
+    for (int i = 0; i < 300; ++i)
+        gpx += QString("<trkpt lat=\"%1\" lon=\"%2\"/>").arg(i * 0.01).arg((i % 10) * 0.1).toUtf8();
     gpx += "<trkpt lat=\"x\" lon=\"0\"/></trkseg></trk></gpx>";
     writeText(track, gpx);
     p.dialogs.paths = {track};
@@ -244,7 +245,9 @@ void ExchangeTest::overpassPanelWritesKmzPackages()
     QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
     p.dialogs.paths.push_back(p.dir.path());
     QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
-    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"}, {"strTimeBeg", "0000"}, {"strDateStp", "20120815"},
+    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"},
+                              {"strTimeBeg", "0000"},
+                              {"strDateStp", "20120815"},
                               {"strTimeStp", "2400"}}) {
         auto* e = p.find<QLineEdit>(name);
         e->clear();
@@ -264,7 +267,8 @@ void ExchangeTest::overpassPanelWritesKmzPackages()
     QVERIFY(listing.contains("doc.kml") && listing.contains("files/sun.png"));
     // The icons this test's program folder lacks are named in a warning.
     bool warned = false;
-    for (const auto& m : p.prompt.messages) warned = warned || m.text.find("missing from the package") != std::string::npos;
+    for (const auto& m : p.prompt.messages)
+        warned = warned || m.text.find("missing from the package") != std::string::npos;
     QVERIFY(warned);
 }
 

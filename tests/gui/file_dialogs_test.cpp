@@ -111,9 +111,12 @@ void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("existing");  // the file that would be replaced
-    QTest::newRow("no extension") << "keep" << "keep.txt";
-    QTest::newRow("other extension") << "plan.dat" << "plan.dat.txt";
-    QTest::newRow("upper case") << "route.TXT" << "route.TXT";
+    QTest::newRow("no extension") << "keep"
+                                  << "keep.txt";
+    QTest::newRow("other extension") << "plan.dat"
+                                     << "plan.dat.txt";
+    QTest::newRow("upper case") << "route.TXT"
+                                << "route.TXT";
 }
 
 void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
@@ -160,7 +163,8 @@ void FileDialogsTest::aNewNameIsNotQuestioned()
         });
         typeName(d, "keep");
     });
-    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"), dir_->filePath("keep.txt"));
+    QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"),
+             dir_->filePath("keep.txt"));
     QTest::qWait(100);
     QVERIFY(!questioned);
 }
@@ -231,8 +235,10 @@ void FileDialogsTest::exportsThroughTheWindowKeepTheOtherFile_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("written");
-    QTest::newRow("Save as KMZ") << "mSaveKmz" << "found.kmz";
-    QTest::newRow("Export GPX") << "mExportGpx" << "found.gpx";
+    QTest::newRow("Save as KMZ") << "mSaveKmz"
+                                 << "found.kmz";
+    QTest::newRow("Export GPX") << "mExportGpx"
+                                << "found.gpx";
 }
 
 void FileDialogsTest::exportsThroughTheWindowKeepTheOtherFile()

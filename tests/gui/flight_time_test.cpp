@@ -5,21 +5,21 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QSettings>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "app_look.h"
-#include "coincidence_window.h"
 #include "coincide/table.h"
+#include "coincidence_window.h"
 #include "core/kml/kml_check.h"
 #include "gui_test_support.h"
 
@@ -175,7 +175,9 @@ void FlightTimeTest::overpassTimeTagsFromThePanel()
     QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
     p.dialogs.paths.push_back(p.dir.path());
     QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
-    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"}, {"strTimeBeg", "0000"}, {"strDateStp", "20120815"},
+    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"},
+                              {"strTimeBeg", "0000"},
+                              {"strDateStp", "20120815"},
                               {"strTimeStp", "2400"}}) {
         auto* e = p.find<QLineEdit>(name);
         e->clear();
@@ -202,7 +204,9 @@ void FlightTimeTest::coincidenceTableFindSortCopySave()
     gui::CoincidenceWindow* w = openCoincidences(p);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->parentWidget(), static_cast<QWidget*>(p.form.get()));
-    QVERIFY(w->findChild<QPlainTextEdit*>("coincidenceFiles")->toPlainText().endsWith("Near_prediction_20120815T000000.txt"));
+    QVERIFY(w->findChild<QPlainTextEdit*>("coincidenceFiles")
+                ->toPlainText()
+                .endsWith("Near_prediction_20120815T000000.txt"));
     QCOMPARE(w->findChild<QSpinBox*>("spinWithin")->value(), 120);
     QCOMPARE(w->findChild<QSpinBox*>("spinMaxKm")->value(), 2000);
     QVERIFY(!w->findChild<QPushButton*>("btnCopyCoincidences")->isEnabled());
@@ -297,8 +301,10 @@ void FlightTimeTest::coincidenceSaveAsksForTheFileReallyWritten_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("written");
-    QTest::newRow("CSV") << "btnSaveCoincidenceCsv" << "found.csv";
-    QTest::newRow("KML") << "btnSaveCoincidenceKml" << "found.kml";
+    QTest::newRow("CSV") << "btnSaveCoincidenceCsv"
+                         << "found.csv";
+    QTest::newRow("KML") << "btnSaveCoincidenceKml"
+                         << "found.kml";
 }
 
 void FlightTimeTest::coincidenceSaveAsksForTheFileReallyWritten()

@@ -155,10 +155,7 @@ struct Program {
     gui::WorksheetView* grid() { return form->grid(); }
     template <class T> T* find(const char* name) { return form->findChild<T*>(name); }
 
-    QPoint cellCentre(int col, int row)
-    {
-        return grid()->visualRect(form->model()->index(row - 1, col)).center();
-    }
+    QPoint cellCentre(int col, int row) { return grid()->visualRect(form->model()->index(row - 1, col)).center(); }
     void click(int col, int row)
     {
         grid()->scrollTo(form->model()->index(row - 1, col));

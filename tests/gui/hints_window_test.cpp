@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -105,7 +105,8 @@ void HintsWindowTest::printsEveryLineOnOnePage()
     QVERIFY(text.waitForFinished(30000));
     const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
     auto top = [&](const QString& word) {
-        const QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) + "</word>");
+        const QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" +
+                                    QRegularExpression::escape(word) + "</word>");
         const QRegularExpressionMatch m = re.match(boxes);
         return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
     };
@@ -138,16 +139,20 @@ void HintsWindowTest::printStaysWithinTheMarginsAndLosesNothing()
     QCOMPARE(squeezed(run({"-layout", pdf, "-"})), squeezed(hints::HintsWindow::helpLines().join('\n')));
     // Every word stands inside the page less margins of 15 mm (42.5 points).
     const QString boxes = run({"-bbox", pdf, "-"});
-    const QRegularExpressionMatch page = QRegularExpression("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"").match(boxes);
+    const QRegularExpressionMatch page =
+        QRegularExpression("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"").match(boxes);
     QVERIFY(page.hasMatch());
     const double width = page.captured(1).toDouble(), height = page.captured(2).toDouble(), margin = 42.5;
     int words = 0;
-    auto it = QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"").globalMatch(boxes);
+    auto it = QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"")
+                  .globalMatch(boxes);
     while (it.hasNext()) {
         const QRegularExpressionMatch w = it.next();
         ++words;
-        QVERIFY2(w.captured(1).toDouble() >= margin - 1 && w.captured(3).toDouble() <= width - margin + 1, qPrintable(w.captured(0)));
-        QVERIFY2(w.captured(2).toDouble() >= margin - 1 && w.captured(4).toDouble() <= height - margin + 1, qPrintable(w.captured(0)));
+        QVERIFY2(w.captured(1).toDouble() >= margin - 1 && w.captured(3).toDouble() <= width - margin + 1,
+                 qPrintable(w.captured(0)));
+        QVERIFY2(w.captured(2).toDouble() >= margin - 1 && w.captured(4).toDouble() <= height - margin + 1,
+                 qPrintable(w.captured(0)));
     }
     QVERIFY(words > 300);
 }

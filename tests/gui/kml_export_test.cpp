@@ -24,8 +24,11 @@ QString readText(const QString& path) { return QString::fromUtf8(korvane::testin
 
 void calculatedFlight(Program& p)
 {
-    const char* rows[][3] = {{"37.5", "-76.50", "160"}, {"38", "-75", "150"}, {"39.2", "-74.1", "170"},
-                             {"38.6", "-73.2", "170"}, {"37.5", "-76.5", "160"}};
+    const char* rows[][3] = {{"37.5", "-76.50", "160"},
+                             {"38", "-75", "150"},
+                             {"39.2", "-74.1", "170"},
+                             {"38.6", "-73.2", "170"},
+                             {"37.5", "-76.5", "160"}};
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
     QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
@@ -92,7 +95,8 @@ void KmlExportTest::saveWritesTrackAndCollectionAndOpensGoogleEarthOnce()
     QCOMPARE(p.desktop.opened, std::vector<QString>{collection});
     QVERIFY(!p.find<QPushButton>("btnRunGE")->isVisible());
     QVERIFY(p.find<QPushButton>("btnUpdateKML")->isEnabled());
-    QCOMPARE(p.form->statusText(0), (track + ".kml").size() <= 56 ? track + ".kml" : " ..... " + (track + ".kml").right(56));
+    QCOMPARE(p.form->statusText(0),
+             (track + ".kml").size() <= 56 ? track + ".kml" : " ..... " + (track + ".kml").right(56));
 
     const QString doc = readText(track + ".kml");
     QVERIFY(doc.contains("-76.50,37.5,0\r\n"));  // cells as typed
@@ -176,7 +180,7 @@ void KmlExportTest::trackColourLabelsAndIconScaleReachTheDocument()
     QTest::mouseClick(p.find<QLabel>("pnlColorTrack"), Qt::LeftButton);
     QCOMPARE(p.dialogs.colourDialogOpenedOn.at(0), QColor(255, 128, 0));  // orange before the first pick
     QVERIFY(p.find<QLabel>("LabelTrkColor")->styleSheet().contains("#00ff00"));
-    QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());  // nothing rewritten by picking
+    QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());        // nothing rewritten by picking
     QTest::mouseClick(p.find<QLabel>("pnlColorTrack"), Qt::LeftButton);  // cancelled: unchanged
     QCOMPARE(p.dialogs.colourDialogOpenedOn.at(1), QColor(0, 255, 0));
 
@@ -232,7 +236,8 @@ void KmlExportTest::rangeCirclePanel()
     QVERIFY(doc.contains("<geomColor>B2FF0000</geomColor>"));  // blue, picked
     QVERIFY(doc.indexOf("RangeCircle_WP2") < doc.indexOf("    <LookAt>"));
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Korvane"});
-    QCOMPARE(p.prompt.messages[0].text, std::string("Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9"));
+    QCOMPARE(p.prompt.messages[0].text,
+             std::string("Warning - WayPoint #9 is empty: Can't draw a circle around WP# 9"));
     QVERIFY(testing::parseKml(doc.toStdString()));
 
     // The settings stay after the panel is closed with "X".
@@ -268,30 +273,38 @@ void KmlExportTest::theButtonBarKeepsItsLayoutWhateverItShows()
         QApplication::processEvents();
         QStringList out;
         for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isVisible()) out << w->objectName() + QString(" %1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+            if (w->isVisible())
+                out << w->objectName() +
+                           QString(" %1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
         return out;
     };
     calculatedFlight(p);
     const QStringList start = layoutNow();
     p.dialogs.paths = {p.dir.path() + "/q.kml"};
     QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
-    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);  // "Update Complete", "Run GoogleEarth NOW!"
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"),
+                      Qt::LeftButton);  // "Update Complete", "Run GoogleEarth NOW!"
     QVERIFY(p.find<QPushButton>("btnRunGE")->isVisible());
     const QStringList updated = layoutNow();
     tick(p);  // "Quick Update KML File -> Google Earth"
     const QStringList ready = layoutNow();
     QCOMPARE(p.form->width(), width);
     for (const QStringList* now : {&updated, &ready})
-        for (const QString& place : start) QVERIFY2(now->contains(place), qPrintable(place + " moved: " + now->join("; ")));
+        for (const QString& place : start)
+            QVERIFY2(now->contains(place), qPrintable(place + " moved: " + now->join("; ")));
     // Every control of the bar shows whole, its captions too.
-    for (const char* name : {"btnCAL", "btnSaveKML", "btnUpdateKML", "btnRunGE", "cbIconSz", "cbWPName", "cbKeepPreviousTrack"}) {
+    for (const char* name :
+         {"btnCAL", "btnSaveKML", "btnUpdateKML", "btnRunGE", "cbIconSz", "cbWPName", "cbKeepPreviousTrack"}) {
         auto* w = p.find<QWidget>(name);
         const QRect inBar(w->mapTo(bar, QPoint(0, 0)), w->size());
         QVERIFY2(bar->rect().contains(inBar), name);
-        QVERIFY2(w->width() >= w->sizeHint().width() && w->height() >= std::min(w->sizeHint().height(), bar->height() - 4), name);
+        QVERIFY2(w->width() >= w->sizeHint().width() &&
+                     w->height() >= std::min(w->sizeHint().height(), bar->height() - 4),
+                 name);
     }
     auto* update = p.find<QPushButton>("btnUpdateKML");
-    for (const char* caption : {"QuickUpdate KML File -> Google Earth", "Update Complete", "Quick Update KML File -> Google Earth"})
+    for (const char* caption :
+         {"QuickUpdate KML File -> Google Earth", "Update Complete", "Quick Update KML File -> Google Earth"})
         QVERIFY2(update->fontMetrics().horizontalAdvance(caption) < update->width(), caption);
 }
 
@@ -308,13 +321,13 @@ void KmlExportTest::aHandOffThatFailsNamesTheCollectionFileOnce()
     QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Google Earth did not open ..."});
     QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
     QVERIFY(QString::fromStdString(p.prompt.messages[0].text).contains("\n\n" + collection + "\n\n"));
-    QVERIFY(QFile::exists(collection));  // the file it names is there to be opened
+    QVERIFY(QFile::exists(collection));           // the file it names is there to be opened
     p.dialogs.paths = {p.dir.path() + "/b.kml"};  // a new track: the hand-off again, the message not
     QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
     QCOMPARE(p.desktop.opened.size(), size_t(2));
     QCOMPARE(p.prompt.messages.size(), size_t(1));
     QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);  // the same track: the button shows
-    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);  // asked for by hand: said again
+    QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);      // asked for by hand: said again
     QCOMPARE(p.prompt.messages.size(), size_t(2));
     p.desktop.opens = true;
     QTest::mouseClick(p.find<QPushButton>("btnRunGE"), Qt::LeftButton);

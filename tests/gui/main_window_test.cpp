@@ -38,8 +38,11 @@ QAction* menuAction(Program& p, const char* objectName)
 
 void typeFlight(Program& p)
 {
-    const char* rows[][3] = {{"37.5", "-76.5", "160"}, {"38", "-75", "150"}, {"39.2", "-74.1", "170"},
-                             {"38.6", "-73.2", "170"}, {"37.5", "-76.5", "160"}};
+    const char* rows[][3] = {{"37.5", "-76.5", "160"},
+                             {"38", "-75", "150"},
+                             {"39.2", "-74.1", "170"},
+                             {"38.6", "-73.2", "170"},
+                             {"37.5", "-76.5", "160"}};
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c) p.enter(c + 1, r + 1, rows[r][c], Qt::Key_Tab);
     p.enter(colDelayT, 2, "10");
@@ -135,7 +138,8 @@ void MainWindowTest::missingDataFoldersAreReportedInOrder()
     QVERIFY(p.prompt.messages[0].text.rfind(
                 "Can't read \"img\" directory. This directory and its content (*.gif and *.png files) must "
                 "exist in the same folder as Korvane.\n\nTo resolve this error, download and unzip "
-                "\"Korvane.zip\" from:\n", 0) == 0);
+                "\"Korvane.zip\" from:\n",
+                0) == 0);
     QVERIFY(p.prompt.messages[0].text.find("/missions/etc/Korvane.zip ") != std::string::npos);
     QCOMPARE(p.prompt.messages[1].caption, std::string("Directory Error: \"models\" directory missing ..."));
     QVERIFY(p.prompt.messages[1].text.rfind("Can't read \"models\" directory.  This directory", 0) == 0);
@@ -336,7 +340,8 @@ void MainWindowTest::conversionErrorIsShownAndTheWindowStaysUsable()
     QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
     QCOMPARE(p.prompt.messages.back().caption, std::string("Korvane"));
     QCOMPARE(p.prompt.messages.back().text, std::string("'soon' is not a valid floating point value"));
-    QCOMPARE(p.form->model()->data(p.form->model()->index(1, colDistKm), Qt::DisplayRole).toString(), QString("111.13"));
+    QCOMPARE(p.form->model()->data(p.form->model()->index(1, colDistKm), Qt::DisplayRole).toString(),
+             QString("111.13"));
     QVERIFY(!p.find<QPushButton>("btnSaveKML")->isEnabled());
     p.enter(colDelayT, 3, "5");
     QTRY_COMPARE(p.cell(colDelayT, 3), QString("5"));
@@ -377,8 +382,10 @@ void MainWindowTest::coordinateEntryDialog_data()
     QTest::addColumn<QStringList>("errors");   // the messages shown, in order
     QTest::addColumn<QString>("cellAfter");
     const QString a = "Incorrect Format: can't read the \"+-\" sign or the degrees value.\n\n.";
-    const QString b = "Incorrect Format: can't read the \"+-\" sign or degrees value.\n\nPlease make sure there's no space between them.";
-    const QString c = "Incorrect Format: can't read the minutes value (mm.m).\n\nPlease make sure the value is less than 60.0.";
+    const QString b = "Incorrect Format: can't read the \"+-\" sign or degrees value.\n\nPlease make sure there's no "
+                      "space between them.";
+    const QString c =
+        "Incorrect Format: can't read the minutes value (mm.m).\n\nPlease make sure the value is less than 60.0.";
     QTest::newRow("accepted") << "37.5" << QStringList{"+45 30.5"} << "+37 30.0" << QStringList{} << "45.508";
     QTest::newRow("template accepted unchanged, then a value")
         << "" << QStringList{"+-dd mm.m", "-0 30"} << "+-dd mm.m" << QStringList{a} << "-0.500";

@@ -1,23 +1,23 @@
 // The altitude profile window, opened from the main window after a real calculation.
 
 #include <QCheckBox>
-#include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
-#include <QGraphicsSimpleTextItem>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -31,8 +31,8 @@
 #include <memory>
 
 #include "app_look.h"
-#include "qt_prompt.h"
 #include "gui_test_support.h"
+#include "qt_prompt.h"
 
 using namespace korvane;
 using korvane::testing::Program;
@@ -42,8 +42,10 @@ namespace {
 
 void calculate(Program& p, int waypoints)
 {
-    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"}, {"38", "-75", "150", "10", "6000"},
-                             {"39.2", "-74.1", "170", "0", "9000"}, {"38.6", "-73.2", "170", "30", "9000"},
+    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"},
+                             {"38", "-75", "150", "10", "6000"},
+                             {"39.2", "-74.1", "170", "0", "9000"},
+                             {"38.6", "-73.2", "170", "30", "9000"},
                              {"37.5", "-76.5", "160", "0", "100"}};
     for (int r = 0; r < waypoints; ++r)
         for (int c = 0; c < 5; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
@@ -292,7 +294,8 @@ void ProfileWindowTest::ticksAreOneTwoOrFiveTimesAPowerOfTen()
             const double d = v[1] - v[0];
             QVERIFY2(nice(d), qPrintable(QString("%1: step %2").arg(step).arg(d)));
             if (axis->alignment() == Qt::AlignRight) QVERIFY2(d >= 100 - 1e-9, step);  // metres
-            for (double t : v) QVERIFY2(std::abs(t / d - std::round(t / d)) < 1e-6, qPrintable(QString("%1: %2").arg(step).arg(t)));
+            for (double t : v)
+                QVERIFY2(std::abs(t / d - std::round(t / d)) < 1e-6, qPrintable(QString("%1: %2").arg(step).arg(t)));
         }
     };
     check("at start");
@@ -314,8 +317,10 @@ void ProfileWindowTest::pointsAscendWhenANegativeDelayTurnsTimeBack()
 {
     Program p;
     p.show();
-    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"}, {"37.6", "-76.5", "160", "0", "3000"},
-                             {"37.7", "-76.5", "160", "-10", "6000"}, {"37.8", "-76.5", "160", "0", "9000"}};
+    const char* rows[][5] = {{"37.5", "-76.5", "160", "0", "300"},
+                             {"37.6", "-76.5", "160", "0", "3000"},
+                             {"37.7", "-76.5", "160", "-10", "6000"},
+                             {"37.8", "-76.5", "160", "0", "9000"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
     QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
@@ -375,7 +380,8 @@ void ProfileWindowTest::zoomPanAndRubberBandWhileTheChartAnimates()
     // The zoom is drawn in five steps, the last one at the new range.
     std::vector<double> spans;
     auto* bottom = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Horizontal).first());
-    const auto watch = QObject::connect(bottom, &QValueAxis::rangeChanged, [&] { spans.push_back(span(plot.range(Qt::AlignBottom))); });
+    const auto watch = QObject::connect(bottom, &QValueAxis::rangeChanged,
+                                        [&] { spans.push_back(span(plot.range(Qt::AlignBottom))); });
     const double before = span(plot.range(Qt::AlignBottom));
     QTest::mouseClick(zoomIn, Qt::LeftButton);
     QObject::disconnect(watch);
@@ -445,7 +451,8 @@ void ProfileWindowTest::mouseMoveShowsTheValueUnderTheMouse()
     QTRY_VERIFY(plot.readout().startsWith("Altitude = "));
     // The read-out names the point under the mouse, to within two pixels.
     const QRegularExpressionMatch m =
-        QRegularExpression("^Altitude = ([-0-9.]+),  Time =  \\d\\d:\\d\\d:\\d\\d \\(([-0-9]+) sec\\)$").match(plot.readout());
+        QRegularExpression("^Altitude = ([-0-9.]+),  Time =  \\d\\d:\\d\\d:\\d\\d \\(([-0-9]+) sec\\)$")
+            .match(plot.readout());
     QVERIFY2(m.hasMatch(), qPrintable(plot.readout()));
     const QRectF area = plot.chart()->plotArea();
     const double secondsPerPixel = span(plot.range(Qt::AlignBottom)) / area.width();
@@ -636,13 +643,15 @@ void ProfileWindowTest::printKeepsTheChartsProportionsInTheMiddle()
     const QRectF area = plot.chartView()->mapFromScene(plot.chart()->plotArea()).boundingRect();
     const QSizeF picture = plot.chartView()->size();
     const double scaleX = sky.width() / area.width(), scaleY = sky.height() / area.height();
-    QVERIFY2(std::abs(scaleX / scaleY - 1) < 0.03, qPrintable(QString("%1 %2").arg(scaleX).arg(scaleY)));  // not stretched
+    QVERIFY2(std::abs(scaleX / scaleY - 1) < 0.03,
+             qPrintable(QString("%1 %2").arg(scaleX).arg(scaleY)));  // not stretched
     // Where the plot area stands when the picture's middle is the page's middle (the printer's
     // margins are the same on both sides).
     const QPointF expected = QPointF(page.width(), page.height()) / 2 +
                              (area.center() - QPointF(picture.width(), picture.height()) / 2) * scaleX;
     const QPointF found = QRectF(sky).center();
-    QVERIFY2(std::abs(found.x() - expected.x()) < 0.02 * page.width() && std::abs(found.y() - expected.y()) < 0.02 * page.height(),
+    QVERIFY2(std::abs(found.x() - expected.x()) < 0.02 * page.width() &&
+                 std::abs(found.y() - expected.y()) < 0.02 * page.height(),
              qPrintable(QString("%1,%2 vs %3,%4").arg(found.x()).arg(found.y()).arg(expected.x()).arg(expected.y())));
     // As large as the page less its 5 % margins allows, in one direction.
     const double width = picture.width() * scaleX, height = picture.height() * scaleX;
@@ -692,7 +701,8 @@ void ProfileWindowTest::dialogsOpenInFrontOfThePlotWindow()
     QTest::mouseClick(plot.findChild<QPushButton*>("btnChartPrint"), Qt::LeftButton);
 
     QCOMPARE(answers.kinds, (QStringList{"QColorDialog", "QFileDialog", "QMessageBox", "QFileDialog", "QPrintDialog"}));
-    for (size_t i = 0; i < answers.parents.size(); ++i) QVERIFY2(answers.parents[i] == &plot, qPrintable(answers.kinds[int(i)]));
+    for (size_t i = 0; i < answers.parents.size(); ++i)
+        QVERIFY2(answers.parents[i] == &plot, qPrintable(answers.kinds[int(i)]));
 }
 
 int main(int argc, char** argv)

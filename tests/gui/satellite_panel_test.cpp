@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -31,7 +31,8 @@ struct Panel {
     }
     void setWindow(const QString& d1, const QString& t1, const QString& d2, const QString& t2)
     {
-        for (auto [name, text] : {std::pair{"strDateBeg", d1}, {"strTimeBeg", t1}, {"strDateStp", d2}, {"strTimeStp", t2}}) {
+        for (auto [name, text] :
+             {std::pair{"strDateBeg", d1}, {"strTimeBeg", t1}, {"strDateStp", d2}, {"strTimeStp", t2}}) {
             auto* e = p.find<QLineEdit>(name);
             e->clear();
             QTest::keyClicks(e, text);
@@ -95,10 +96,14 @@ void SatellitePanelTest::validation_data()
     QTest::addColumn<QString>("dateBeg");
     QTest::addColumn<QString>("timeStp");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("2400 passes") << "20120815" << "2400" << true;
-    QTest::newRow("2401 fails") << "20120815" << "2401" << false;
-    QTest::newRow("2006 fails") << "20061231" << "2400" << false;
-    QTest::newRow("Feb 31 passes") << "20120231" << "2400" << true;
+    QTest::newRow("2400 passes") << "20120815"
+                                 << "2400" << true;
+    QTest::newRow("2401 fails") << "20120815"
+                                << "2401" << false;
+    QTest::newRow("2006 fails") << "20061231"
+                                << "2400" << false;
+    QTest::newRow("Feb 31 passes") << "20120231"
+                                   << "2400" << true;
 }
 
 void SatellitePanelTest::validation()
@@ -171,7 +176,8 @@ void SatellitePanelTest::secondOfThreeFailsAndTheUserGoesOnOrStops()
         Panel panel(p);
         QDir(p.dir.path()).mkdir("out");
         panel.setWindow("20120815", "0000", "20120815", "2400");
-        panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt"), p.dir.path() + "/Dorn_prediction_20120815T000000.txt",
+        panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt"),
+                           p.dir.path() + "/Dorn_prediction_20120815T000000.txt",
                            fov("vesk_vorna_fov_prediction_20120815T000000.txt")});
         panel.chooseFolder(p.dir.path() + "/out");
         p.prompt.answers = {goOn};
@@ -199,8 +205,9 @@ void SatellitePanelTest::singleFailingFile()
     panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});
     panel.chooseFolder(p.dir.path());
     panel.generate();
-    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
-                                                            "Generate Satellite Overpass KML File ..."}));
+    QCOMPARE(p.prompt.captions(),
+             (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
+                                       "Generate Satellite Overpass KML File ..."}));
     QCOMPARE(p.prompt.messages[1].kind, MessageKind::Error);
     QVERIFY(p.prompt.messages[2].text.rfind("ALL DONE. However problems", 0) == 0);
 }
@@ -217,8 +224,10 @@ void SatellitePanelTest::noProgressDialogBeforeValidationPassed()
     for (bool withFile : {true, false}) {
         Program p;
         Panel panel(p);
-        if (withFile) panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});  // the dates fail
-        else panel.setWindow("20120815", "0000", "20120815", "2400");                           // no file
+        if (withFile)
+            panel.chooseFiles({fov("Vesk_subsat_prediction_20120815T000000.txt")});  // the dates fail
+        else
+            panel.setWindow("20120815", "0000", "20120815", "2400");  // no file
         panel.chooseFolder(p.dir.path());
         bool progressShown = false;
         p.prompt.onMessage = [&](const testing::RecordedMessage&) {
@@ -245,8 +254,9 @@ void SatellitePanelTest::runMessagesOpenInFrontOfTheProgressDialog()
         owners << (parent ? parent->metaObject()->className() : "none");
     };
     panel.generate();
-    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
-                                                            "Generate Satellite Overpass KML File ..."}));
+    QCOMPARE(p.prompt.captions(),
+             (std::vector<std::string>{"Data Error", "Generate Satellite Overpass KML File Failed ...",
+                                       "Generate Satellite Overpass KML File ..."}));
     QCOMPARE(owners.size(), 3);
     QVERIFY2(owners[0].contains("Dialog") && owners[1] == owners[0], qPrintable(owners.join(',')));
     QCOMPARE(owners[2], QString("korvane::gui::MainWindow"));  // the summary, after the dialog went
@@ -287,8 +297,10 @@ void SatellitePanelTest::cancelKeepsTheDialogUntilTheFileIsWritten()
             QTest::keyClick(shown, Qt::Key_Escape);
             return;
         }
-        if (!dialog || dialog->isHidden()) stayed = false;
-        else valueAfter = std::max(valueAfter, dialog->value());
+        if (!dialog || dialog->isHidden())
+            stayed = false;
+        else
+            valueAfter = std::max(valueAfter, dialog->value());
     });
     poll.start(0);
     panel.generate();
@@ -302,7 +314,8 @@ void SatellitePanelTest::cancelKeepsTheDialogUntilTheFileIsWritten()
     QVERIFY(!QFile::exists(panel.out("LUMO-UBE_20120815_0000_20120815_2400.kml")));
     const std::string summary = p.prompt.messages.back().text;
     QVERIFY2(summary.rfind("CANCELLED.", 0) == 0, summary.c_str());
-    QVERIFY(summary.find("DORN_20120815_0000_20120815_2400.kml  (failed: input file cannot be read)") != std::string::npos);
+    QVERIFY(summary.find("DORN_20120815_0000_20120815_2400.kml  (failed: input file cannot be read)") !=
+            std::string::npos);
 }
 
 void SatellitePanelTest::dataCentreLink()

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <unistd.h>
 
@@ -137,7 +137,8 @@ void WorksheetIoTest::typedCellsAfterGapsComeBackFromAFile()
     p.dialogs.paths = {path};
     p.find<QAction>("mSaveAll")->trigger();
     QVERIFY(korvane::testing::readFile(path).endsWith(
-        "\r\n45.5, -120.25, 150,  , 3000,  , 13:30, Enter_initial_value_here,  ,  ,  ,  ,  ,  ,  , climb\r\n\r\n46, -121, 140\r\n\r\n"));
+        "\r\n45.5, -120.25, 150,  , 3000,  , 13:30, Enter_initial_value_here,  ,  ,  ,  ,  ,  ,  , climb\r\n\r\n46, "
+        "-121, 140\r\n\r\n"));
 
     Program q;
     q.dialogs.paths = {path};
@@ -156,9 +157,12 @@ void WorksheetIoTest::txtExtensionRule_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("no extension") << "plan" << "plan.txt";
-    QTest::newRow("upper case") << "plan.TXT" << "plan.TXT";
-    QTest::newRow("other extension") << "plan.csv" << "plan.csv.txt";
+    QTest::newRow("no extension") << "plan"
+                                  << "plan.txt";
+    QTest::newRow("upper case") << "plan.TXT"
+                                << "plan.TXT";
+    QTest::newRow("other extension") << "plan.csv"
+                                     << "plan.csv.txt";
 }
 
 void WorksheetIoTest::txtExtensionRule()

@@ -15,9 +15,9 @@ namespace korvane::calc {
 
 // What the altitude profile draws: one item per waypoint.
 struct ProfileTimeline {
-    std::string localTimeLabels;  // comma-joined: the local start cell, then LocalT per waypoint
-    std::string legTimeLabels;    // "00:00", then LegT per waypoint 2..n
-    std::string cumTimeLabels;    // "00:00", then CumLegT per waypoint 2..n
+    std::string localTimeLabels;           // comma-joined: the local start cell, then LocalT per waypoint
+    std::string legTimeLabels;             // "00:00", then LegT per waypoint 2..n
+    std::string cumTimeLabels;             // "00:00", then CumLegT per waypoint 2..n
     std::array<double, 100> cumSeconds{};  // s; entry k = cumulative time at waypoint k+1
     std::array<double, 100> altKft{};      // thousands of feet; entry i = waypoint i+1
     int pointCount = 0;                    // points to draw: the waypoints of the calculation
@@ -34,11 +34,11 @@ struct Leg {
 // The texts Calculate writes into one waypoint row. An empty text leaves its cell as it is:
 // every text Calculate computes is non-empty.
 struct RowResults {
-    std::string cumLegT, utc, localT, legT;  // "hh:mm", "0 hh:mm" or "d hh:mm"; row 1 has no clocks
+    std::string cumLegT, utc, localT, legT;            // "hh:mm", "0 hh:mm" or "d hh:mm"; row 1 has no clocks
     std::string distKm, cumDistKm, distNm, cumDistNm;  // "%.2f"; "0" in row 1
-    std::string speedKt;      // "%.0f" knots
-    std::string altitudeKft;  // "%.3f" thousands of feet
-    std::string delay, altitude;  // "0" where the input cell was empty
+    std::string speedKt;                               // "%.0f" knots
+    std::string altitudeKft;                           // "%.3f" thousands of feet
+    std::string delay, altitude;                       // "0" where the input cell was empty
 };
 
 struct Legs {

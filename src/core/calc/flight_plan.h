@@ -13,11 +13,11 @@
 namespace korvane::calc {
 
 struct Waypoint {
-    int number = 0;         // its worksheet row, 1..100
-    double lat = 0;         // decimal degrees, -90..90
-    double lon = 0;         // decimal degrees, -180..180
-    double speed = 0;       // m/s, 0.1..1000: of the leg that starts here (the last one's is unused)
-    double altitude = 0;    // metres, any sign; 0 for an empty cell or one that is no number
+    int number = 0;       // its worksheet row, 1..100
+    double lat = 0;       // decimal degrees, -90..90
+    double lon = 0;       // decimal degrees, -180..180
+    double speed = 0;     // m/s, 0.1..1000: of the leg that starts here (the last one's is unused)
+    double altitude = 0;  // metres, any sign; 0 for an empty cell or one that is no number
     // Minutes added to the leg that ends here, any sign (the first waypoint's is unused); none
     // when the cell holds no number, which stops the leg calculation at that leg.
     std::optional<double> delay;
@@ -25,7 +25,7 @@ struct Waypoint {
     // delay and altitude "0" where the cell was empty.
     std::string latText, lonText, delayText, altitudeText;
     bool delayFilled = false, altitudeFilled = false;  // the cell was empty and is given "0"
-    std::string comment;  // the comment cell without blanks at its ends
+    std::string comment;                               // the comment cell without blanks at its ends
 };
 
 // A start clock of row 1, read as "%d%c%d" and checked against 0..24 h and 0..60 min.

@@ -42,10 +42,9 @@ float readDegrees(std::string_view t) { return static_cast<float>(text::readNumb
 
 std::string toDegMinText(float v, char sep)
 {
-    const float d = std::trunc(v);                 // whole degrees, toward zero
-    const float m = std::fabs(v - d) * 60.0f;      // single precision, as stored
-    return text::format("%c%.0f%c%.1f", v < 0 ? '-' : '+', std::fabs(d), sep,
-                        static_cast<double>(m));
+    const float d = std::trunc(v);             // whole degrees, toward zero
+    const float m = std::fabs(v - d) * 60.0f;  // single precision, as stored
+    return text::format("%c%.0f%c%.1f", v < 0 ? '-' : '+', std::fabs(d), sep, static_cast<double>(m));
 }
 
 float fromDegMinText(std::string_view t, char sep)
@@ -91,8 +90,7 @@ EntryCheck checkCoordinateEntry(std::string_view entry)
         check.verdict = EntryVerdict::MessageA;
         return check;
     }
-    if ((entry[0] == '+' || entry[0] == '-') &&
-        (entry.size() < 2 || entry[1] < '0' || entry[1] > '9')) {
+    if ((entry[0] == '+' || entry[0] == '-') && (entry.size() < 2 || entry[1] < '0' || entry[1] > '9')) {
         check.verdict = EntryVerdict::MessageA;
         return check;
     }

@@ -33,8 +33,8 @@ std::string entryStartText(std::string_view cellText);
 enum class EntryVerdict { Accepted, MessageA, MessageB, MessageC };
 struct EntryCheck {
     EntryVerdict verdict = EntryVerdict::Accepted;
-    float value = 0;        // decimal degrees, when accepted
-    std::string cellText;   // "%.3f" of value, when accepted
+    float value = 0;       // decimal degrees, when accepted
+    std::string cellText;  // "%.3f" of value, when accepted
 };
 EntryCheck checkCoordinateEntry(std::string_view entry);
 

@@ -107,10 +107,11 @@ std::vector<Coincidence> crossings(const calc::FlightTimes& flight, const Satell
                 c.aircraftLon = c.satelliteLon = lonOf(*x);
                 fillSwath(c, sat, satAt(sat, j, fs));
                 // A crossing at a record or a waypoint is found on both arcs that meet there.
-                const bool seen = std::any_of(out.begin() + static_cast<long>(before), out.end(), [&](const Coincidence& o) {
-                    return std::fabs(o.aircraftTime - c.aircraftTime) < 0.5 &&
-                           std::fabs(o.satelliteTime - c.satelliteTime) < 0.5;
-                });
+                const bool seen =
+                    std::any_of(out.begin() + static_cast<long>(before), out.end(), [&](const Coincidence& o) {
+                        return std::fabs(o.aircraftTime - c.aircraftTime) < 0.5 &&
+                               std::fabs(o.satelliteTime - c.satelliteTime) < 0.5;
+                    });
                 if (!seen) out.push_back(c);
             }
         }

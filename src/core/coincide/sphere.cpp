@@ -17,10 +17,7 @@ Vec toVec(double lat, double lon)
 double latOf(const Vec& v) { return std::atan2(v.z, std::hypot(v.x, v.y)) / degToRad; }
 double lonOf(const Vec& v) { return std::atan2(v.y, v.x) / degToRad; }
 
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

@@ -9,10 +9,20 @@ namespace korvane::coincide {
 
 namespace {
 
-const char* const headers[columnCount] = {
-    "Kind",         "Satellite",     "Track",          "Aircraft UTC",     "Satellite UTC",
-    "Offset (min)", "Aircraft lat",  "Aircraft lon",   "Satellite lat",    "Satellite lon",
-    "Distance (km)", "Half-width A (km)", "Half-width B (km)", "Inside swath"};
+const char* const headers[columnCount] = {"Kind",
+                                          "Satellite",
+                                          "Track",
+                                          "Aircraft UTC",
+                                          "Satellite UTC",
+                                          "Offset (min)",
+                                          "Aircraft lat",
+                                          "Aircraft lon",
+                                          "Satellite lat",
+                                          "Satellite lon",
+                                          "Distance (km)",
+                                          "Half-width A (km)",
+                                          "Half-width B (km)",
+                                          "Inside swath"};
 
 // printf's text, without the sign of a value that rounds to zero ("-0.000" from -1e-17).
 std::string fixed(const char* format, double v)
@@ -44,8 +54,7 @@ std::string tabField(std::string s)
     return s;
 }
 
-template <typename Field>
-std::string joined(const std::vector<Coincidence>& rows, char separator, Field field)
+template <typename Field> std::string joined(const std::vector<Coincidence>& rows, char separator, Field field)
 {
     std::string out;
     auto line = [&](const std::vector<std::string>& cells) {

@@ -12,8 +12,21 @@
 namespace korvane::coincide {
 
 enum Column {
-    colKind, colSatellite, colTrack, colAircraftUtc, colSatelliteUtc, colOffset, colAircraftLat, colAircraftLon,
-    colSatelliteLat, colSatelliteLon, colDistance, colHalfWidthA, colHalfWidthB, colInside, columnCount
+    colKind,
+    colSatellite,
+    colTrack,
+    colAircraftUtc,
+    colSatelliteUtc,
+    colOffset,
+    colAircraftLat,
+    colAircraftLon,
+    colSatelliteLat,
+    colSatelliteLon,
+    colDistance,
+    colHalfWidthA,
+    colHalfWidthB,
+    colInside,
+    columnCount
 };
 const char* columnHeader(int column);
 // The cell texts of one row: times "2012-08-15T14:07:00Z", positions "%.3f", the offset

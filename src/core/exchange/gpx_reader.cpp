@@ -1,10 +1,10 @@
 #include "exchange/gpx_reader.h"
 
 #include <map>
-#include <set>
-#include <utility>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/import_text.h"
@@ -30,7 +30,8 @@ public:
     void startElement(std::string_view name, const char** attrs) override
     {
         const std::string parent = stack_.empty() ? std::string() : stack_.back();
-        if (stack_.empty() && name != "gpx") failure = "it is not a GPX document (its root element is <" + std::string(name) + ">)";
+        if (stack_.empty() && name != "gpx")
+            failure = "it is not a GPX document (its root element is <" + std::string(name) + ">)";
         stack_.emplace_back(name);
         if (point_ == nullptr) {
             if (name == "rte" && stack_.size() == 2) {
@@ -46,7 +47,7 @@ public:
             }
         } else if (stack_.size() == pointDepth_ + 1) {
             field_ = name == "ele" || name == "name" || name == "cmt" || name == "desc" ? &fields_[std::string(name)]
-                                                                                           : nullptr;
+                                                                                        : nullptr;
             if (field_) field_->clear();
         }
     }
@@ -141,7 +142,8 @@ ImportResult GpxHandler::result()
         chosen = &track_;
         r.source = "track";
         if (tracks_ > 1) unused.push_back(plural(tracks_ - 1, "more track", "more tracks"));
-        if (!waypoints_.points.empty()) unused.push_back(plural(static_cast<long long>(waypoints_.points.size()), "waypoint", "waypoints"));
+        if (!waypoints_.points.empty())
+            unused.push_back(plural(static_cast<long long>(waypoints_.points.size()), "waypoint", "waypoints"));
     } else if (!waypoints_.points.empty()) {
         chosen = &waypoints_;
         r.source = "waypoints";
@@ -151,13 +153,13 @@ ImportResult GpxHandler::result()
     }
     r.points = chosen->points;
     if (chosen->invalid > 0)
-        r.notes.push_back(plural(chosen->invalid, "point", "points") +
-                          " without a valid latitude and longitude " + (chosen->invalid == 1 ? "was" : "were") +
-                          " skipped.");
+        r.notes.push_back(plural(chosen->invalid, "point", "points") + " without a valid latitude and longitude " +
+                          (chosen->invalid == 1 ? "was" : "were") + " skipped.");
     if (!unused.empty()) {
         std::string s = "Only the " + (r.source == "waypoints" ? std::string("waypoints") : "first " + r.source) +
                         " was imported; the file also holds ";
-        for (size_t i = 0; i < unused.size(); ++i) s += (i == 0 ? "" : i + 1 == unused.size() ? " and " : ", ") + unused[i];
+        for (size_t i = 0; i < unused.size(); ++i)
+            s += (i == 0 ? "" : i + 1 == unused.size() ? " and " : ", ") + unused[i];
         r.notes.push_back(s + ".");
     }
     thinToWorksheet(r);

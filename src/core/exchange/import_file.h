@@ -39,6 +39,6 @@ enum class ImportStatus { Imported, Rejected, Unreadable };
 // Runs the import into ws and shows its messages: the error when nothing could be imported
 // (ws untouched), else a note of what was skipped or dropped, when anything was.
 ImportStatus importIntoWorksheet(const std::string& path, ImportFormat format, const std::string& speed,
-                         worksheet::Worksheet& ws, UserPrompt& prompt);
+                                 worksheet::Worksheet& ws, UserPrompt& prompt);
 
 }  // namespace korvane::exchange

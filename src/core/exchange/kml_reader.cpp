@@ -43,8 +43,10 @@ public:
             } else {
                 if (pendingEnd_) endTuple();
                 afterComma_ = false;
-                if (number_.size() < 64) number_ += c;
-                else bad_ = true;
+                if (number_.size() < 64)
+                    number_ += c;
+                else
+                    bad_ = true;
             }
         }
     }
@@ -53,8 +55,8 @@ public:
         endNumber();
         endTuple();
     }
-    long long invalid = 0;   // tuples that are not lon,lat[,alt] in range
-    size_t limit = 0;        // 0: no limit; else stop after this many points
+    long long invalid = 0;  // tuples that are not lon,lat[,alt] in range
+    size_t limit = 0;       // 0: no limit; else stop after this many points
     bool full = false;
 
 private:
@@ -62,8 +64,10 @@ private:
     {
         if (number_.empty()) return;
         const std::optional<double> v = readNumber(number_);
-        if (!v || count_ >= 3) bad_ = true;
-        else values_[count_] = *v;
+        if (!v || count_ >= 3)
+            bad_ = true;
+        else
+            values_[count_] = *v;
         ++count_;
         number_.clear();
         afterComma_ = false;
@@ -126,8 +130,10 @@ public:
             pointReader_ = std::make_unique<CoordinateReader>(placemark_.point);
             pointReader_->limit = 1;
         } else if (name == "coordinates") {
-            if (lineReader_ && depth == lineDepth_ + 1) coordinates_ = lineReader_.get();
-            else if (pointReader_ && depth >= 2 && stack_[depth - 2] == "Point") coordinates_ = pointReader_.get();
+            if (lineReader_ && depth == lineDepth_ + 1)
+                coordinates_ = lineReader_.get();
+            else if (pointReader_ && depth >= 2 && stack_[depth - 2] == "Point")
+                coordinates_ = pointReader_.get();
         }
     }
 
@@ -164,8 +170,10 @@ public:
 
     void text(std::string_view piece) override
     {
-        if (coordinates_) coordinates_->feed(piece);
-        else if (text_ && text_->size() < maxTextBytes) text_->append(piece.substr(0, maxTextBytes - text_->size()));
+        if (coordinates_)
+            coordinates_->feed(piece);
+        else if (text_ && text_->size() < maxTextBytes)
+            text_->append(piece.substr(0, maxTextBytes - text_->size()));
     }
 
     ImportResult result();
@@ -213,7 +221,9 @@ ImportResult KmlHandler::result()
         if (lineInvalid_ > 0)
             r.notes.push_back(count(lineInvalid_, "coordinate", "coordinates") +
                               " of the path that are not a valid longitude,latitude were skipped.");
-        if (lines_ > 1) r.notes.push_back("Only the first path was imported; the file holds " + count(lines_ - 1, "more line", "more lines") + ".");
+        if (lines_ > 1)
+            r.notes.push_back("Only the first path was imported; the file holds " +
+                              count(lines_ - 1, "more line", "more lines") + ".");
         thinToWorksheet(r);
         // Placemarks standing on the kept vertices lend them their comments, in order.
         std::multimap<std::pair<double, double>, const Placemark*> at;
@@ -237,8 +247,8 @@ ImportResult KmlHandler::result()
         r.points.push_back(std::move(point));
     }
     if (pointInvalid_ > 0)
-        r.notes.push_back(count(pointInvalid_, "placemark", "placemarks") +
-                          " without a valid longitude,latitude " + (pointInvalid_ == 1 ? "was" : "were") + " skipped.");
+        r.notes.push_back(count(pointInvalid_, "placemark", "placemarks") + " without a valid longitude,latitude " +
+                          (pointInvalid_ == 1 ? "was" : "were") + " skipped.");
     thinToWorksheet(r);
     return r;
 }

@@ -135,7 +135,8 @@ bool KmzPackage::save(const std::string& path, const std::vector<std::string>& f
             continue;
         }
         zip_source_t* fileSource = zip_source_file(zip.get(), found.c_str(), 0, -1);
-        const zip_int64_t i = fileSource ? zip_file_add(zip.get(), (kmzHrefBase + name).c_str(), fileSource, ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t i =
+            fileSource ? zip_file_add(zip.get(), (kmzHrefBase + name).c_str(), fileSource, ZIP_FL_ENC_UTF_8) : -1;
         if (i < 0) {
             if (fileSource) zip_source_free(fileSource);
             ok = false;

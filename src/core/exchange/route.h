@@ -9,11 +9,11 @@
 namespace korvane::exchange {
 
 struct RoutePoint {
-    double lat = 0;               // decimal degrees, -90..90
-    double lon = 0;               // decimal degrees, -180..180
-    std::optional<double> ele;    // metres; none when the source gave none
-    std::string comment;          // UTF-8, one line
-    std::string time;             // ISO 8601 UTC ("2012-08-15T14:07:00Z"); "" none
+    double lat = 0;             // decimal degrees, -90..90
+    double lon = 0;             // decimal degrees, -180..180
+    std::optional<double> ele;  // metres; none when the source gave none
+    std::string comment;        // UTF-8, one line
+    std::string time;           // ISO 8601 UTC ("2012-08-15T14:07:00Z"); "" none
 };
 
 // What a reader found: the points, or why there are none, and what it left out.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kml/track_document.h"
-#include "satellite/overpass_writer.h"
 #include "prompt.h"
+#include "satellite/overpass_writer.h"
 
 namespace korvane::exchange {
 

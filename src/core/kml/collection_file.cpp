@@ -82,7 +82,8 @@ bool updateCollectionFile(const std::string& appDir, const std::string& kmlFileN
                 const LineRead got = readEntryLine(*in.rdbuf(), line);
                 if (got != LineRead::Line) break;  // the end, or a line too long
                 if (line.find("</kml>") != std::string::npos) break;
-                if (line.find("<NetworkLink>") != std::string::npos && line.find("</NetworkLink>") != std::string::npos) {
+                if (line.find("<NetworkLink>") != std::string::npos &&
+                    line.find("</NetworkLink>") != std::string::npos) {
                     // A broken entry would make the whole collection unreadable for Google Earth.
                     if (!xml::isWellFormedFragment(line)) {
                         ++dropped;

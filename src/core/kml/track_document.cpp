@@ -68,12 +68,14 @@ void writeRangeCircles(ByteSink& out, const FlightPlan& plan, const RangeCircleS
         out.write("\t\t<geomColor>" + kmlColorText(circles.circleColors[r]) + "</geomColor>\n");
         // geomColor and geomScale are KML 2.0, which KML 2.2 readers ignore; LineStyle is for them.
         out.write("\n<geomScale>4</geomScale>\n");
-        out.write("<LineStyle><color>" + kmlColorText(circles.circleColors[r]) + "</color><width>4</width></LineStyle>\n");
+        out.write("<LineStyle><color>" + kmlColorText(circles.circleColors[r]) +
+                  "</color><width>4</width></LineStyle>\n");
         out.write("</Style>\n<LineString>\n<coordinates>\n");
         const double delta = miles * earth::metresPerStatuteMile / earth::rangeCircleRadiusM;
         for (int j = 0; j <= 360; ++j) {
             const double theta = j * pi / 180;
-            const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+            const double phi2 =
+                std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
             const double dLambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                               std::cos(delta) - std::sin(phi1) * std::sin(phi2));
             double wrapped = std::fmod(lambda1 + dLambda + pi, 2 * pi);
@@ -139,7 +141,8 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     out.write("</coordinates>\n");
     out.write("      </LineString>\n");
     out.write("    </Placemark>\n");
-    out.write("<Style id=\"id0\"> <BalloonStyle><text><![CDATA[ <b><font color=\"#" + htmlColorText(options.trackColor) +
+    out.write("<Style id=\"id0\"> <BalloonStyle><text><![CDATA[ <b><font color=\"#" +
+              htmlColorText(options.trackColor) +
               "\" size=\"+2\">$[name]</font></b><br/><br/>$[description]<br/>]]></text> </BalloonStyle></Style>\n");
 
     for (int k = 1; k <= n; ++k) {

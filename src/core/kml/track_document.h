@@ -23,12 +23,12 @@ struct RangeCircleSettings {
 };
 
 struct TrackOptions {
-    uint32_t trackColor = 255;       // Windows colour value 0x00BBGGRR
-    bool showLabels = false;         // "Show WP Label"
-    std::string iconScale = "0.7";   // one of "1.0" ... "0.4"
-    bool useAltitude = false;        // "Use Altitude in GoogleEarth"
-    std::string appDir;              // the icons are appDir + "/img/" + k + ".gif"
-    std::string hrefBase;            // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
+    uint32_t trackColor = 255;      // Windows colour value 0x00BBGGRR
+    bool showLabels = false;        // "Show WP Label"
+    std::string iconScale = "0.7";  // one of "1.0" ... "0.4"
+    bool useAltitude = false;       // "Use Altitude in GoogleEarth"
+    std::string appDir;             // the icons are appDir + "/img/" + k + ".gif"
+    std::string hrefBase;           // not empty: the icons are hrefBase + k + ".gif" (a KMZ package)
     // Each waypoint's comment as <ExtendedData>, so that an import gives it back. Off by default,
     // so that a document written without it stays as it always was; a KMZ package carries it.
     bool commentsAsData = false;

@@ -63,9 +63,8 @@ int processFovFileNoted(const std::string& inputPath, const std::string& outputP
 std::string unusedOutputPath(const std::string& path, std::set<std::string>& used)
 {
     std::string candidate = path;
-    const std::string stem = path.size() >= 4 && path.compare(path.size() - 4, 4, ".kml") == 0
-                                 ? path.substr(0, path.size() - 4)
-                                 : path;
+    const std::string stem =
+        path.size() >= 4 && path.compare(path.size() - 4, 4, ".kml") == 0 ? path.substr(0, path.size() - 4) : path;
     for (int n = 2; used.count(candidate); ++n) candidate = stem + "_" + std::to_string(n) + ".kml";
     used.insert(candidate);
     return candidate;
@@ -178,7 +177,8 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
         return result;
     }
     if (input.files.empty()) {
-        prompt.show(MessageKind::Error, "Input file list is empty ...", "You must select at least 1 Input FOV Satellite file.");
+        prompt.show(MessageKind::Error, "Input file list is empty ...",
+                    "You must select at least 1 Input FOV Satellite file.");
         result.failed = true;
         return result;
     }
@@ -207,7 +207,8 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
                 if (input.kmzPackages && out.size() > 4 && out.compare(out.size() - 4, 4, ".kml") == 0)
                     out.back() = 'z';  // NAME.kml -> NAME.kmz
                 FileOutcome outcome;
-                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags, 0, input.kmzPackages) != 0) {
+                if (processFovFile(file, out, w, input.appDir, prompt, outcome, progress, input.timeTags, 0,
+                                   input.kmzPackages) != 0) {
                     result.failed = true;
                     if (i == total - 1) {
                         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failed ...",
@@ -230,8 +231,8 @@ BatchResult runOverpassBatch(const BatchInput& input, UserPrompt& prompt, BatchP
         for (const FileOutcome& o : result.outcomes) list += resultLine(o) + "\n";
         prompt.show(MessageKind::Error, "Generate Satellite Overpass KML File Failure ...",
                     "ERROR: an exception was raised and the output files:\n\n" + list +
-                        "\n\nmight not be complete. If this error persists, please contact me (" + input.contactAddress +
-                        ")");
+                        "\n\nmight not be complete. If this error persists, please contact me (" +
+                        input.contactAddress + ")");
         result.failed = true;
         result.stoppedByUser = true;  // no summary after this message
     }

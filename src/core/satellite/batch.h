@@ -40,8 +40,7 @@ public:
 // the same for every choice.
 int processFovFile(const std::string& inputPath, const std::string& outputPath, const WindowTexts& window,
                    const std::string& appDir, UserPrompt& prompt, FileOutcome& outcome,
-                   BatchProgress* progress = nullptr, bool timeTags = false,
-                   int threads = 0, bool kmzPackage = false);
+                   BatchProgress* progress = nullptr, bool timeTags = false, int threads = 0, bool kmzPackage = false);
 
 struct BatchInput {
     std::vector<std::string> files;

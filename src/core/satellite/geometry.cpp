@@ -20,7 +20,8 @@ int digits(const char* s, int from, int n)
 void toPolar(float x, float y, float& r, float& angle)
 {
     r = static_cast<float>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
-    angle = (x == 0.0f && y == 0.0f) ? 0.0f : static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+    angle = (x == 0.0f && y == 0.0f) ? 0.0f
+                                     : static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
 void fromPolar(float r, float angle, float& x, float& y)
@@ -103,10 +104,10 @@ void deriveSwathEdges(FovSeries& series, int widthKm)
         float distance, b;
         distanceAndBearing(lon[FovSeries::track][p], lat[FovSeries::track][p], lon[FovSeries::track][q],
                            lat[FovSeries::track][q], distance, b);
-        destinationPoint(lon[FovSeries::track][p], lat[FovSeries::track][p], half, b - 90.0f,
-                         lon[FovSeries::edgeA][p], lat[FovSeries::edgeA][p]);
-        destinationPoint(lon[FovSeries::track][p], lat[FovSeries::track][p], half, b + 90.0f,
-                         lon[FovSeries::edgeB][p], lat[FovSeries::edgeB][p]);
+        destinationPoint(lon[FovSeries::track][p], lat[FovSeries::track][p], half, b - 90.0f, lon[FovSeries::edgeA][p],
+                         lat[FovSeries::edgeA][p]);
+        destinationPoint(lon[FovSeries::track][p], lat[FovSeries::track][p], half, b + 90.0f, lon[FovSeries::edgeB][p],
+                         lat[FovSeries::edgeB][p]);
     }
     if (series.count > 0) --series.count;
 }
@@ -137,8 +138,8 @@ float solarZenithAngle(const char* date, const char* time, float lat, float lon)
     const int s = digits(time, 0, 2) * 3600 + digits(time, 3, 2) * 60 + digits(time, 6, 2);
     const float t = std::fmod(static_cast<float>(s) + 86400.0f + lon * 3600.0f / 15.0f, 86400.0f);
     const int Y = digits(date, 0, 4), M = digits(date, 4, 2), D = digits(date, 6, 2);
-    const double dd = 367.0 * Y - std::floor(7.0 * (Y + std::floor((M + 9) / 12.0)) / 4.0) + std::floor(275.0 * M / 9.0) +
-                      D - 730531.5;
+    const double dd = 367.0 * Y - std::floor(7.0 * (Y + std::floor((M + 9) / 12.0)) / 4.0) +
+                      std::floor(275.0 * M / 9.0) + D - 730531.5;
     const float d = static_cast<float>(dd);
     const float H = t - 43200.0f;
     const float g = static_cast<float>(357.528 + 0.9856003 * d);
@@ -148,9 +149,9 @@ float solarZenithAngle(const char* date, const char* time, float lat, float lon)
     const float lambda = static_cast<float>(L + 1.915 * sinDeg(g) + 0.02 * sinDeg(2.0 * g));
     const float epsilon = static_cast<float>(23.439 - 4e-7 * d);
     const float sinDelta = static_cast<float>(sinDeg(epsilon) * sinDeg(lambda));
-    const float cosZ = static_cast<float>(std::sqrt(1.0 - static_cast<double>(sinDelta) * sinDelta) * cosDeg(lat) *
-                                              cosDeg(H / 240.0) +
-                                          sinDeg(lat) * sinDelta);
+    const float cosZ =
+        static_cast<float>(std::sqrt(1.0 - static_cast<double>(sinDelta) * sinDelta) * cosDeg(lat) * cosDeg(H / 240.0) +
+                           sinDeg(lat) * sinDelta);
     return static_cast<float>(std::acos(static_cast<double>(cosZ)) / radPerDeg);
 }
 

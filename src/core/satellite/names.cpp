@@ -16,10 +16,7 @@ std::string upperCase(std::string_view s)
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && findNoCase(a, b) == 0;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && findNoCase(a, b) == 0; }
 
 std::string fileNameOf(const std::string& path)
 {
@@ -40,16 +37,19 @@ constexpr ColumnMap swath{{1, 2}, {3, 4}, {5, 6}};
 const SatCatalogueRow catalogue[] = {
     // key            aliases                 file patterns                                  layout
     //     columns                     colour     jump   overlays derived swath (km)
-    {"UBE", {"LUMO-UBE"}, {"Lumo_UBE_FOV", "UBE_FOV_"}, FovLayout::SwathFov,
-     swath, "b203ff57", true, true, 0},
-    {"Fenwa", {}, {"Zo-Lint_subsatellite_", "Zolint_subsatellite_"}, FovLayout::Constellation,
-     {none, {3, 4}, none}, "ffff5500", false, false, 0},
-    {"DORN-GELTAR", {}, {"Dorn_GELTAR_"}, FovLayout::SwathFov,
-     swath, "ff0055ff", false, true, 0},
-    {"DORN", {}, {"Dorn_"}, FovLayout::TrackOnly,
-     trackOnly, "ff0055ff", false, false, 640},
-    {"VESK-VORNA", {}, {"Vesk_VORNA_"}, FovLayout::SwathFov,
-     swath, "ff7fff00", false, true, 0},
+    {"UBE", {"LUMO-UBE"}, {"Lumo_UBE_FOV", "UBE_FOV_"}, FovLayout::SwathFov, swath, "b203ff57", true, true, 0},
+    {"Fenwa",
+     {},
+     {"Zo-Lint_subsatellite_", "Zolint_subsatellite_"},
+     FovLayout::Constellation,
+     {none, {3, 4}, none},
+     "ffff5500",
+     false,
+     false,
+     0},
+    {"DORN-GELTAR", {}, {"Dorn_GELTAR_"}, FovLayout::SwathFov, swath, "ff0055ff", false, true, 0},
+    {"DORN", {}, {"Dorn_"}, FovLayout::TrackOnly, trackOnly, "ff0055ff", false, false, 640},
+    {"VESK-VORNA", {}, {"Vesk_VORNA_"}, FovLayout::SwathFov, swath, "ff7fff00", false, true, 0},
     {"RYX", {"LUMO-RYX-GS"}, {}, FovLayout::TrackOnly, trackOnly, "ffff8000", false, false, 0},
     {"VESK", {}, {}, FovLayout::TrackOnly, trackOnly, "fff0ff17", false, false, 0},
     {"Mirrel", {}, {}, FovLayout::TrackOnly, {none, {5, 6}, none}, "ffd707e2", false, false, 0},

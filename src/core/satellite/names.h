@@ -68,15 +68,15 @@ FovLayout fovLayoutFromFile(const std::string& inputPath);
 
 // A satellite of the catalogue, with everything the program knows of it.
 struct SatCatalogueRow {
-    const char* key;                           // the key of its output documents
-    std::array<const char*, 2> aliases;        // other keys of the same satellite (null: none)
-    std::array<const char*, 2> filePatterns;   // parts of a FOV file name that give `layout`
-    FovLayout layout;                          // values per record of a file matching a pattern
-    ColumnMap columns;                         // which values are the track and the swath edges
-    const char* colour;   // KML aabbggrr of the track; with swathOverlays also the model's name
-    bool jumpSplit;       // cut tracks at latitude jumps of 10 degrees (else at turning points)
-    bool swathOverlays;   // swath edges, arrows and models (models/<colour>.dae) for every record
-    int derivedSwathKm;   // 0, or the width of a swath derived from the ground track
+    const char* key;                          // the key of its output documents
+    std::array<const char*, 2> aliases;       // other keys of the same satellite (null: none)
+    std::array<const char*, 2> filePatterns;  // parts of a FOV file name that give `layout`
+    FovLayout layout;                         // values per record of a file matching a pattern
+    ColumnMap columns;                        // which values are the track and the swath edges
+    const char* colour;                       // KML aabbggrr of the track; with swathOverlays also the model's name
+    bool jumpSplit;                           // cut tracks at latitude jumps of 10 degrees (else at turning points)
+    bool swathOverlays;                       // swath edges, arrows and models (models/<colour>.dae) for every record
+    int derivedSwathKm;                       // 0, or the width of a swath derived from the ground track
 };
 // The row of a key or of one of its aliases, letter case ignored; a default row for others.
 const SatCatalogueRow& satCatalogue(std::string_view key);

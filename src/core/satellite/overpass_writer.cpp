@@ -33,8 +33,8 @@ struct Piece {
         SwathLineContinued,  // the next one, every 3000 records
         Coordinates,         // records a..b-1 of row
         LineClose,
-        SunMoon,             // the sun/moon placemarks of records a..b-1
-        SwathMarkers,        // the three placemarks of each record a..b-1
+        SunMoon,       // the sun/moon placemarks of records a..b-1
+        SwathMarkers,  // the three placemarks of each record a..b-1
         TrackClose,
         End,
     };
@@ -547,10 +547,10 @@ private:
     struct Slot {
         std::mutex lock;
         std::condition_variable changed;
-        long long freeFor = 0;   // the job that may be rendered into it
-        long long ready = -1;    // the job whose text it holds
+        long long freeFor = 0;  // the job that may be rendered into it
+        long long ready = -1;   // the job whose text it holds
         std::string text;
-        long long done = 0;      // records whose markers the text completes
+        long long done = 0;  // records whose markers the text completes
     };
 
     static constexpr size_t jobSize = 256u << 10;  // rendered bytes a job aims at
@@ -582,10 +582,14 @@ private:
     {
         const size_t n = static_cast<size_t>(p.b - p.a);
         switch (p.kind) {
-        case Piece::Coordinates: return 20 * n;
-        case Piece::SunMoon: return 640 * n;
-        case Piece::SwathMarkers: return 2800 * n;
-        default: return 400;
+        case Piece::Coordinates:
+            return 20 * n;
+        case Piece::SunMoon:
+            return 640 * n;
+        case Piece::SwathMarkers:
+            return 2800 * n;
+        default:
+            return 400;
         }
     }
 
@@ -656,7 +660,9 @@ private:
 
     void wake(Slot& slot)
     {
-        { const std::lock_guard<std::mutex> hold(slot.lock); }
+        {
+            const std::lock_guard<std::mutex> hold(slot.lock);
+        }
         slot.changed.notify_all();
     }
 

@@ -14,12 +14,12 @@
 namespace korvane::satellite {
 
 struct OverpassOptions {
-    std::string key;          // the satellite key, also its display name
-    std::string colour;       // KML aabbggrr of the catalogue row
+    std::string key;     // the satellite key, also its display name
+    std::string colour;  // KML aabbggrr of the catalogue row
     bool jumpSplit = false;
     bool swathOverlays = false;
-    std::string appDir;       // icons in appDir/img, models in appDir/models
-    std::string hrefBase;     // not empty: icons and models are hrefBase + name (a KMZ package)
+    std::string appDir;    // icons in appDir/img, models in appDir/models
+    std::string hrefBase;  // not empty: icons and models are hrefBase + name (a KMZ package)
     // Time tags for Google Earth's time slider: a TimeSpan per line placemark (its first to its
     // last record) and a TimeStamp per marker. Off: the document is as it always was.
     bool timeTags = false;

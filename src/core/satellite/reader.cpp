@@ -167,8 +167,8 @@ public:
 
 private:
     struct Block {
-        long long lines = 0;     // lines that start in the block with a stamp of the window
-        long long first = 0;     // index of its first record in the series
+        long long lines = 0;  // lines that start in the block with a stamp of the window
+        long long first = 0;  // index of its first record in the series
         long long stored = 0;
         long long inWindow = 0;  // records of the window, stored or not
         long long skipped = 0;
@@ -179,8 +179,7 @@ private:
 
     // Runs work over every block, the blocks shared out among workers threads, each with a
     // buffer of its own.
-    template <class Work>
-    void each(int workers, Work work)
+    template <class Work> void each(int workers, Work work)
     {
         std::atomic<size_t> next{0};
         runOnThreads(workers, [&](int) {
@@ -191,8 +190,7 @@ private:
 
     // Calls onLine(line, tooLong) for every line that starts in block k. A line starts at the
     // records' beginning and after every line break before the end of the file.
-    template <class OnLine>
-    void eachLine(size_t k, std::vector<char>& buf, OnLine onLine)
+    template <class OnLine> void eachLine(size_t k, std::vector<char>& buf, OnLine onLine)
     {
         const off_t from = blockStart(k) - 1, end = blockEnd(k);
         // The block's last line may run on past its end by up to the longest record line.

@@ -25,8 +25,8 @@ struct TimeWindow {
 struct FovSeries {
     enum Row { edgeA = 0, track = 1, edgeB = 2 };
     int count = 0;
-    std::vector<std::array<char, 9>> dates;  // "YYYYMMDD"
-    std::vector<std::array<char, 9>> times;  // "HH:MM:SS"
+    std::vector<std::array<char, 9>> dates;      // "YYYYMMDD"
+    std::vector<std::array<char, 9>> times;      // "HH:MM:SS"
     std::vector<std::array<char, 4>> fractions;  // the stamp's fraction of a second: "000"..."999"
     std::array<std::vector<float>, 3> lat, lon;
 
@@ -47,8 +47,8 @@ bool readFovFile(const std::string& path, FovLayout layout, const TimeWindow& wi
 
 namespace detail {
 // readFovFile with the file split into blocks of blockBytes, for the tests of the splitting.
-bool readFovFileInBlocks(const std::string& path, FovLayout layout, const TimeWindow& window,
-                         const ColumnMap& columns, FovSeries& series, ReadStats& stats, int threads, long blockBytes);
+bool readFovFileInBlocks(const std::string& path, FovLayout layout, const TimeWindow& window, const ColumnMap& columns,
+                         FovSeries& series, ReadStats& stats, int threads, long blockBytes);
 }  // namespace detail
 
 // Counts the records of the window; false when the file cannot be opened (no message).

@@ -10,10 +10,9 @@ const char* const startClockText = "Enter_initial_value_here";
 namespace {
 
 const char* const headers[columnCount] = {
-    "WP",          "Lat(+-90)",      "Lon(+-180)",   "Speed(m/s)",    "delayT(min)",
-    "Altitude(m)", "CumLegT(hh:mm)", "UTC(hh:mm)",   "LocalT(hh:mm)", "LegT(hh:mm)",
-    "Dist(km)",    "CumDist(km)",    "Dist(nm)",     "CumDist(nm)",   "Speed(kt)",
-    "Altitude(kft)", "Comments"};
+    "WP",         "Lat(+-90)",     "Lon(+-180)",  "Speed(m/s)", "delayT(min)", "Altitude(m)", "CumLegT(hh:mm)",
+    "UTC(hh:mm)", "LocalT(hh:mm)", "LegT(hh:mm)", "Dist(km)",   "CumDist(km)", "Dist(nm)",    "CumDist(nm)",
+    "Speed(kt)",  "Altitude(kft)", "Comments"};
 
 void checkAddress(int col, int row)
 {

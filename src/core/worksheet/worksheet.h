@@ -11,8 +11,8 @@
 
 namespace korvane::worksheet {
 
-constexpr int rowCount = 101;       // row 0 is the header row
-constexpr int waypointRows = 100;   // rows 1 to 100
+constexpr int rowCount = 101;      // row 0 is the header row
+constexpr int waypointRows = 100;  // rows 1 to 100
 constexpr int columnCount = 17;
 
 // Column numbers, named after their role.

@@ -9,9 +9,9 @@
 #include "coincide/find.h"
 #include "coincide/table.h"
 #include "core/kml/kml_check.h"
-#include "satellite/overpass_writer.h"
 #include "core/scratch_dir.h"
 #include "core/test_support.h"
+#include "satellite/overpass_writer.h"
 #include "text.h"
 #include "utc.h"
 
@@ -123,8 +123,8 @@ TEST(Crossings, SwathHalfWidthsAtTheCrossing)
 // aircraft of meridianFlight is there; edges one degree to either side.
 std::vector<Record> northTrack(float lon)
 {
-    return {{"14:14:31", -4, lon}, {"14:16:31", -2, lon}, {"14:18:31", 0, lon}, {"14:20:31", 2, lon},
-            {"14:22:31", 4, lon}};
+    return {
+        {"14:14:31", -4, lon}, {"14:16:31", -2, lon}, {"14:18:31", 0, lon}, {"14:20:31", 2, lon}, {"14:22:31", 4, lon}};
 }
 
 TEST(ClosestApproach, InsideTheSwathThroughItsMiddleOutsideBeyondAnEdge)
@@ -133,7 +133,8 @@ TEST(ClosestApproach, InsideTheSwathThroughItsMiddleOutsideBeyondAnEdge)
         float lon;
         bool inside;
         double km;
-    } cases[] = {{0.0f, true, 0}, {0.7f, true, 77.8}, {-0.9f, true, 100.0}, {1.5f, false, 166.7}, {-1.2f, false, 133.3}};
+    } cases[] = {
+        {0.0f, true, 0}, {0.7f, true, 77.8}, {-0.9f, true, 100.0}, {1.5f, false, 166.7}, {-1.2f, false, 133.3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lon);
         const SatelliteTrack sat = satelliteTrack(seriesOf(northTrack(c.lon), 1, 1), "LUMO-UBE", true, true);
@@ -161,8 +162,11 @@ TEST(ClosestApproach, PassesFartherThanMaxKmOrOutsideTheFlightAreLeftOut)
 TEST(ClosestApproach, OneRowPerPassOfTheDocument)
 {
     // Up to 4 N, back to 4 S: without jump splitting the document cuts at the turning point.
-    const std::vector<Record> records = {{"14:00:00", -4, 0.2f}, {"14:10:00", 0, 0.2f}, {"14:20:00", 4, 0.2f},
-                                         {"14:30:00", 0, 0.2f},  {"14:40:00", -4, 0.2f}};
+    const std::vector<Record> records = {{"14:00:00", -4, 0.2f},
+                                         {"14:10:00", 0, 0.2f},
+                                         {"14:20:00", 4, 0.2f},
+                                         {"14:30:00", 0, 0.2f},
+                                         {"14:40:00", -4, 0.2f}};
     const SatelliteTrack sat = satelliteTrack(seriesOf(records), "T", false, false);
     ASSERT_EQ(sat.passes.size(), 2u);
     const std::vector<Coincidence> rows = closestApproaches(meridianFlight(), sat, 2000);
@@ -195,8 +199,10 @@ TEST(DocumentPasses, MatchTheTrackFoldersOfTheOverpassDocument)
             // Each Trajectory line's longitudes are its record numbers; a line of one point is
             // left out of the document, and has no arc to cross either.
             std::vector<std::pair<int, int>> lines;
-            const std::regex line("<name>Trajectory</name>[\\s\\S]*?<coordinates>\\n([\\s\\S]*?)\\t\\t\\t</coordinates>");
-            for (auto m = std::sregex_iterator(doc.data.begin(), doc.data.end(), line); m != std::sregex_iterator(); ++m) {
+            const std::regex line(
+                "<name>Trajectory</name>[\\s\\S]*?<coordinates>\\n([\\s\\S]*?)\\t\\t\\t</coordinates>");
+            for (auto m = std::sregex_iterator(doc.data.begin(), doc.data.end(), line); m != std::sregex_iterator();
+                 ++m) {
                 const std::string coords = (*m)[1];
                 const int first = std::stoi(coords);
                 const int last = std::stoi(coords.substr(coords.rfind('\n', coords.size() - 2) + 1));
@@ -267,7 +273,8 @@ TEST(FindCoincidences, BadFilesGetTheExistingMessagesAndTheOthersGoOn)
     writeFov(good, inclinedEquatorRecords());
     testing::RecordingPrompt prompt;
     const SearchResult found = findCoincidences(
-        meridianFlight(), {(dir.path() / "noname.txt").string(), (dir.path() / "Gone_prediction_20120815T000000.txt").string(), good},
+        meridianFlight(),
+        {(dir.path() / "noname.txt").string(), (dir.path() / "Gone_prediction_20120815T000000.txt").string(), good},
         Settings{}, prompt);
     EXPECT_TRUE(found.failed);
     EXPECT_EQ(prompt.captions(), (std::vector<std::string>{"Filename Error", "Open File Error..."}));

@@ -4,8 +4,8 @@
 
 #include <zip.h>
 
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +28,8 @@ inline std::string shellQuote(const std::string& s)
 // Runs a command line; its exit status, its output (stdout and stderr) in output.
 inline int runTool(const std::string& command, std::string* output = nullptr)
 {
-    const std::string log = std::filesystem::temp_directory_path() / ("korvane-tool-" + std::to_string(::getpid()) + ".log");
+    const std::string log =
+        std::filesystem::temp_directory_path() / ("korvane-tool-" + std::to_string(::getpid()) + ".log");
     const int status = std::system((command + " >" + shellQuote(log) + " 2>&1").c_str());
     if (output) {
         std::ifstream in(log);

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "calc/calculate.h"
+#include "core/exchange/exchange_support.h"
 #include "core/scratch_dir.h"
 #include "core/test_support.h"
 #include "exchange/flight_route.h"
 #include "exchange/gpx_reader.h"
 #include "exchange/gpx_writer.h"
 #include "exchange/import_file.h"
-#include "core/exchange/exchange_support.h"
 #include "exchange/import_text.h"
 #include "sink.h"
 #include "text.h"
@@ -74,7 +74,9 @@ TEST(GpxWriter, IsValidGpx11WithRouteAndWaypoints)
     RecordingPrompt prompt;
     ASSERT_TRUE(saveGpx(path, points, prompt));
     std::string out;
-    EXPECT_EQ(testing::runTool("xmllint --noout --schema " + testing::shellQuote(schema) + " " + testing::shellQuote(path), &out), 0)
+    EXPECT_EQ(testing::runTool(
+                  "xmllint --noout --schema " + testing::shellQuote(schema) + " " + testing::shellQuote(path), &out),
+              0)
         << out;
 
     const std::string text = testing::readBytes(path);
@@ -97,7 +99,9 @@ TEST(GpxWriter, EmptyFlightIsStillValid)
     const std::string path = (dir.path() / "empty.gpx").string();
     RecordingPrompt prompt;
     ASSERT_TRUE(saveGpx(path, {}, prompt));
-    EXPECT_EQ(testing::runTool("xmllint --noout --schema " + testing::shellQuote(schema) + " " + testing::shellQuote(path)), 0);
+    EXPECT_EQ(
+        testing::runTool("xmllint --noout --schema " + testing::shellQuote(schema) + " " + testing::shellQuote(path)),
+        0);
 }
 
 TEST(GpxWriter, UnwritableTargetIsReportedAndNothingIsLeft)
@@ -144,31 +148,51 @@ struct ReadCase {
 
 TEST(GpxReader, TakesTheFirstRouteElseTheFirstTrackElseTheWaypoints)
 {
-    const std::string wpts = "<wpt lat=\"1\" lon=\"1\"><name>Alpha</name></wpt>\n<wpt lat=\"2\" lon=\"2\"><name>Bravo</name></wpt>\n";
-    const std::string trk = "<trk><name>T</name><trkseg><trkpt lat=\"10\" lon=\"0\"/><trkpt lat=\"11\" lon=\"0\"/></trkseg>"
-                            "<trkseg><trkpt lat=\"12\" lon=\"0\"><ele>250.5</ele></trkpt></trkseg></trk>\n"
-                            "<trk><trkseg><trkpt lat=\"50\" lon=\"0\"/></trkseg></trk>\n";
-    const std::string rte = "<rte><name>R</name><rtept lat=\"20\" lon=\"5\"><name>KORF</name><cmt>Turn north</cmt>"
-                            "<desc>Turn north</desc></rtept><rtept lat=\"21\" lon=\"5\"><name>WP 2</name></rtept></rte>\n"
-                            "<rte><rtept lat=\"60\" lon=\"5\"/></rte>\n";
+    const std::string wpts =
+        "<wpt lat=\"1\" lon=\"1\"><name>Alpha</name></wpt>\n<wpt lat=\"2\" lon=\"2\"><name>Bravo</name></wpt>\n";
+    const std::string trk =
+        "<trk><name>T</name><trkseg><trkpt lat=\"10\" lon=\"0\"/><trkpt lat=\"11\" lon=\"0\"/></trkseg>"
+        "<trkseg><trkpt lat=\"12\" lon=\"0\"><ele>250.5</ele></trkpt></trkseg></trk>\n"
+        "<trk><trkseg><trkpt lat=\"50\" lon=\"0\"/></trkseg></trk>\n";
+    const std::string rte =
+        "<rte><name>R</name><rtept lat=\"20\" lon=\"5\"><name>KORF</name><cmt>Turn north</cmt>"
+        "<desc>Turn north</desc></rtept><rtept lat=\"21\" lon=\"5\"><name>WP 2</name></rtept></rte>\n"
+        "<rte><rtept lat=\"60\" lon=\"5\"/></rte>\n";
     const ReadCase cases[] = {
-        {"route first", gpx(wpts + rte + trk), "route", {"20|KORF - Turn north", "21|"},
+        {"route first",
+         gpx(wpts + rte + trk),
+         "route",
+         {"20|KORF - Turn north", "21|"},
          "also holds 1 more route, 2 tracks and 2 waypoints"},
-        {"track without route, segments joined", gpx(wpts + trk), "track", {"10|", "11|", "12|"},
+        {"track without route, segments joined",
+         gpx(wpts + trk),
+         "track",
+         {"10|", "11|", "12|"},
          "also holds 1 more track and 2 waypoints"},
         {"waypoints alone", gpx(wpts), "waypoints", {"1|Alpha", "2|Bravo"}, nullptr},
-        {"prefixed elements", "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"x\">"
-                              "<g:rte><g:rtept lat=\"3\" lon=\"4\"><g:cmt>Prefixed</g:cmt></g:rtept></g:rte></g:gpx>",
-         "route", {"3|Prefixed"}, nullptr},
-        {"GPX 1.0", gpx("<rte><rtept lat=\"5\" lon=\"6\"><desc>Old</desc></rtept></rte>", "http://www.topografix.com/GPX/1/0"),
-         "route", {"5|Old"}, nullptr},
-        {"points without a valid position", gpx("<rte><rtept lat=\"91\" lon=\"0\"/><rtept lat=\"x\" lon=\"0\"/>"
-                                                "<rtept lon=\"0\"/><rtept lat=\"7\" lon=\"-181\"/><rtept lat=\" 8 \" lon=\"0\"/></rte>"),
-         "route", {"8|"}, "4 points without a valid latitude and longitude were skipped"},
+        {"prefixed elements",
+         "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"x\">"
+         "<g:rte><g:rtept lat=\"3\" lon=\"4\"><g:cmt>Prefixed</g:cmt></g:rtept></g:rte></g:gpx>",
+         "route",
+         {"3|Prefixed"},
+         nullptr},
+        {"GPX 1.0",
+         gpx("<rte><rtept lat=\"5\" lon=\"6\"><desc>Old</desc></rtept></rte>", "http://www.topografix.com/GPX/1/0"),
+         "route",
+         {"5|Old"},
+         nullptr},
+        {"points without a valid position",
+         gpx("<rte><rtept lat=\"91\" lon=\"0\"/><rtept lat=\"x\" lon=\"0\"/>"
+             "<rtept lon=\"0\"/><rtept lat=\"7\" lon=\"-181\"/><rtept lat=\" 8 \" lon=\"0\"/></rte>"),
+         "route",
+         {"8|"},
+         "4 points without a valid latitude and longitude were skipped"},
         {"a comment over lines, names of links left out",
          gpx("<wpt lat=\"9\" lon=\"9\"><name>A\n\tB</name><link href=\"x\"><text>Link</text></link>"
              "<extensions><name>Ext</name></extensions></wpt>"),
-         "waypoints", {"9|A B"}, nullptr},
+         "waypoints",
+         {"9|A B"},
+         nullptr},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,7 +235,8 @@ TEST(GpxReader, A5000PointTrackIsThinnedTo100KeepingItsCorners)
     ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.points.size(), 100u);
     ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_EQ(r.notes[0], "The track has 5001 points; 4901 were dropped to keep the 100 that matter most for its shape.");
+    EXPECT_EQ(r.notes[0],
+              "The track has 5001 points; 4901 were dropped to keep the 100 that matter most for its shape.");
     EXPECT_EQ(r.points.front().ele, 0.0);
     EXPECT_EQ(r.points.back().ele, 5000.0);
     for (int leg = 0; leg <= 10; ++leg) {
@@ -227,8 +252,8 @@ TEST(GpxReader, BrokenOrHostileDocumentsGetAReason)
     std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n<!ENTITY a \"aaaaaaaaaa\">\n";
     for (int i = 1; i < 10; ++i)
         laughs += text::format("<!ENTITY %c \"&%c;&%c;&%c;&%c;&%c;&%c;&%c;&%c;&%c;&%c;\">\n", 'a' + i, 'a' + i - 1,
-                               'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1,
-                               'a' + i - 1, 'a' + i - 1);
+                               'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1, 'a' + i - 1,
+                               'a' + i - 1, 'a' + i - 1, 'a' + i - 1);
     laughs += "]>\n<gpx version=\"1.1\" creator=\"x\"><wpt lat=\"1\" lon=\"1\"><name>&j;</name></wpt></gpx>\n";
     std::string deep = "<gpx>";
     for (int i = 0; i < 100000; ++i) deep += "<extensions>";
@@ -238,8 +263,9 @@ TEST(GpxReader, BrokenOrHostileDocumentsGetAReason)
         const char* reason;
     } cases[] = {
         {"billion laughs", laughs, "declares entities"},
-        {"external entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
-                            "<gpx><wpt lat=\"1\" lon=\"1\"><name>&x;</name></wpt></gpx>",
+        {"external entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+         "<gpx><wpt lat=\"1\" lon=\"1\"><name>&x;</name></wpt></gpx>",
          "declares entities"},
         {"nested too deep", deep, "nested more than 256 deep"},
         {"binary", std::string("\x00\x01\x02\xff\xfe", 5), "line 1"},
@@ -266,7 +292,9 @@ TEST(ImportFile, OnlyRegularFilesOfBoundedSizeAreRead)
 {
     ScratchDir dir("import");
     const auto big = dir.path() / "big.gpx";
-    { std::ofstream(big).put('<'); }
+    {
+        std::ofstream(big).put('<');
+    }
     std::filesystem::resize_file(big, maxImportFileBytes + 1);  // sparse: no time, no disk
     const auto fifo = dir.path() / "fifo.gpx";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -306,7 +334,7 @@ TEST(ImportFile, FillsTheWorksheetAndReportsWhatItSkipped)
     EXPECT_EQ(ws.cell(colAltitude, 1), "100");
     EXPECT_EQ(ws.cell(colAltitude, 2), "");
     EXPECT_EQ(ws.cell(colComments, 1), "One");
-    EXPECT_EQ(ws.cell(colLat, 3), "");     // the old third row is gone
+    EXPECT_EQ(ws.cell(colLat, 3), "");       // the old third row is gone
     EXPECT_EQ(ws.cell(colUTC, 1), "13:30");  // the start clocks stay
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Info);

@@ -61,7 +61,9 @@ TEST(KmlReader, ReadsRealWorldShapes)
         std::vector<std::string> points;
         const char* note;
     } cases[] = {
-        {"a drawn path with 3-D coordinates", drawnPath, "path",
+        {"a drawn path with 3-D coordinates",
+         drawnPath,
+         "path",
          {"37.0853,-76.38091235,-|", "38.25,-75.5,1524.5|", "39.2,-74.1,3048|", "38.6,-73.2,-12|"},
          "Only the first path was imported; the file holds 1 more line."},
         {"Point placemarks in document order, folders and all",
@@ -70,13 +72,21 @@ TEST(KmlReader, ReadsRealWorldShapes)
             <Placemark><name>No point</name></Placemark>
             <Placemark><name>Three</name><MultiGeometry><Point><coordinates>30,3</coordinates></Point></MultiGeometry></Placemark>
             </Document></kml>)",
-         "placemarks", {"1,10,500|One", "2,20,-|", "3,30,-|Three"}, nullptr},
-        {"namespace prefixes", R"(<k:kml xmlns:k="http://www.opengis.net/kml/2.2"><k:Document><k:Placemark>
+         "placemarks",
+         {"1,10,500|One", "2,20,-|", "3,30,-|Three"},
+         nullptr},
+        {"namespace prefixes",
+         R"(<k:kml xmlns:k="http://www.opengis.net/kml/2.2"><k:Document><k:Placemark>
             <k:LineString><k:coordinates>5,6 7,8,9</k:coordinates></k:LineString></k:Placemark></k:Document></k:kml>)",
-         "path", {"6,5,-|", "8,7,9|"}, nullptr},
+         "path",
+         {"6,5,-|", "8,7,9|"},
+         nullptr},
         {"blanks beside commas and broken tuples",
-         "<kml><Placemark><LineString><coordinates>1, 2 3 ,4 x,5 6,91 7,8,9,10 ,1 11,12</coordinates></LineString></Placemark></kml>",
-         "path", {"2,1,-|", "4,3,-|", "12,11,-|"}, "3 coordinates of the path"},
+         "<kml><Placemark><LineString><coordinates>1, 2 3 ,4 x,5 6,91 7,8,9,10 ,1 "
+         "11,12</coordinates></LineString></Placemark></kml>",
+         "path",
+         {"2,1,-|", "4,3,-|", "12,11,-|"},
+         "3 coordinates of the path"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,25 +107,28 @@ TEST(KmlReader, ALongPathIsThinnedTo100)
 {
     std::string coords;
     for (int i = 0; i < 3000; ++i) coords += text::format("%d.0,%.6f,100 ", i % 360 - 180, (i % 7) * 0.001);
-    const ImportResult r = readKml("<kml><Placemark><LineString><coordinates>" + coords + "</coordinates></LineString></Placemark></kml>");
+    const ImportResult r =
+        readKml("<kml><Placemark><LineString><coordinates>" + coords + "</coordinates></LineString></Placemark></kml>");
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.points.size(), 100u);
     ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_EQ(r.notes[0], "The path has 3000 points; 2900 were dropped to keep the 100 that matter most for its shape.");
+    EXPECT_EQ(r.notes[0],
+              "The path has 3000 points; 2900 were dropped to keep the 100 that matter most for its shape.");
 }
 
 TEST(KmzReader, FindsTheDocumentWhereverItStands)
 {
-    const std::string kml = "<kml><Placemark><name>P</name><Point><coordinates>1,2,3</coordinates></Point></Placemark></kml>";
+    const std::string kml =
+        "<kml><Placemark><name>P</name><Point><coordinates>1,2,3</coordinates></Point></Placemark></kml>";
     const struct {
         const char* what;
         std::string archive;
         const char* error;  // nullptr: one point comes back
     } cases[] = {
-        {"doc.kml not first", testing::makeZip({{"files/1.gif", "GIF89a"}, {"readme.txt", "x"}, {"doc.kml", kml}}), nullptr},
+        {"doc.kml not first", testing::makeZip({{"files/1.gif", "GIF89a"}, {"readme.txt", "x"}, {"doc.kml", kml}}),
+         nullptr},
         {"another name in a folder", testing::makeZip({{"images/a.png", "x"}, {"tracks/flight.KML", kml}}), nullptr},
-        {"doc.kml before the others",
-         testing::makeZip({{"other.kml", "<kml/>"}, {"doc.kml", kml}}), nullptr},
+        {"doc.kml before the others", testing::makeZip({{"other.kml", "<kml/>"}, {"doc.kml", kml}}), nullptr},
         {"no document", testing::makeZip({{"a.txt", "x"}}), "holds no KML document"},
         {"broken zip", "PK\x03\x04 this is no zip at all", "not a readable KMZ"},
         {"a document that is not KML", testing::makeZip({{"doc.kml", "<gpx/>"}}), "not a KML document"},
@@ -152,16 +165,21 @@ TEST(KmlReader, HostileDocumentsGetAReason)
         std::string document;
         const char* reason;
     } cases[] = {
-        {"entities", "<!DOCTYPE kml [<!ENTITY a \"x\"><!ENTITY b \"&a;&a;&a;\">]><kml><Placemark><name>&b;</name></Placemark></kml>",
+        {"entities",
+         "<!DOCTYPE kml [<!ENTITY a \"x\"><!ENTITY b "
+         "\"&a;&a;&a;\">]><kml><Placemark><name>&b;</name></Placemark></kml>",
          "declares entities"},
-        {"external entity", "<!DOCTYPE kml [<!ENTITY e SYSTEM \"/etc/passwd\">]><kml><name>&e;</name></kml>", "declares entities"},
+        {"external entity", "<!DOCTYPE kml [<!ENTITY e SYSTEM \"/etc/passwd\">]><kml><name>&e;</name></kml>",
+         "declares entities"},
         {"too deep", deep, "nested more than 256 deep"},
         {"not KML", "<gpx/>", "not a KML document"},
         {"mismatched", "<kml><Placemark></kml>", "line 1: mismatched tag"},
-        {"nothing to import", "<kml><Document><name>x</name></Document></kml>", "holds no path (LineString) and no Point placemark"},
+        {"nothing to import", "<kml><Document><name>x</name></Document></kml>",
+         "holds no path (LineString) and no Point placemark"},
         // An element inside coordinates ends the point's reading (found by the fuzzer: the
         // reader was used after it was gone).
-        {"a Point inside coordinates", "<kml><Placemark><Point><coordinates>1,2<Point/>3,4</coordinates></Point></Placemark></kml>",
+        {"a Point inside coordinates",
+         "<kml><Placemark><Point><coordinates>1,2<Point/>3,4</coordinates></Point></Placemark></kml>",
          "holds no path (LineString) and no Point placemark"},
     };
     for (const auto& c : cases) {
@@ -204,7 +222,8 @@ TEST(KmlRoundTrip, WorksheetKmlWorksheetGivesBackEveryWaypoint)
             EXPECT_EQ(text::parseFloat(again.cell(colLon, row)), text::parseFloat(ws.cell(colLon, row)));
             const std::string alt = again.cell(colAltitude, row);
             EXPECT_EQ(alt.empty() ? 0.0 : *text::parseFloat(alt), *text::parseFloat(ws.cell(colAltitude, row)));
-            EXPECT_EQ(again.cell(colComments, row), std::string(text::trimBlanksAndControls(ws.cell(colComments, row))));
+            EXPECT_EQ(again.cell(colComments, row),
+                      std::string(text::trimBlanksAndControls(ws.cell(colComments, row))));
         }
     }
 }

@@ -67,7 +67,8 @@ TEST_F(CollectionTest, KeepListsNewestFirstAndIgnoresLetterCaseForListedTracks)
     EXPECT_EQ(prompt.messages[0].text, "Can't read previously created tracks.\n");
     ASSERT_TRUE(updateCollectionFile(app(), track("b.kml"), true, prompt));
     ASSERT_TRUE(updateCollectionFile(app(), track("c.kml"), true, prompt));
-    const std::string cba = line1 + entry(track("c.kml")) + entry(track("b.kml")) + entry(track("a.kml")) + "</Folder></kml>";
+    const std::string cba =
+        line1 + entry(track("c.kml")) + entry(track("b.kml")) + entry(track("a.kml")) + "</Folder></kml>";
     EXPECT_EQ(collection(), cba);
     ASSERT_TRUE(updateCollectionFile(app(), track("B.KML"), true, prompt));
     EXPECT_EQ(collection(), cba);
@@ -146,8 +147,9 @@ TEST_F(CollectionTest, BrokenEntriesAreDroppedWithAWarning)
                                 "</Folder></kml>");
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(prompt.messages[0].text,
-              "4 previously created track(s) in ZeDazodaDeriro.kml could not be read and were dropped from the list.\n");
+    EXPECT_EQ(
+        prompt.messages[0].text,
+        "4 previously created track(s) in ZeDazodaDeriro.kml could not be read and were dropped from the list.\n");
     EXPECT_TRUE(testing::parseKml(collection()));
 }
 
@@ -161,7 +163,8 @@ TEST_F(CollectionTest, TwoInstancesSavingAtOnceLoseNoLink)
         if (children[p] == 0) {
             RecordingPrompt quiet;
             for (int i = 0; i < perProcess; ++i)
-                if (!updateCollectionFile(app(), track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
+                if (!updateCollectionFile(app(),
+                                          track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str()),
                                           true, quiet))
                     ::_exit(5);
             ::_exit(0);
@@ -176,7 +179,8 @@ TEST_F(CollectionTest, TwoInstancesSavingAtOnceLoseNoLink)
     ASSERT_TRUE(testing::parseKml(text));
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < perProcess; ++i) {
-            const std::string href = "<href>" + track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str());
+            const std::string href =
+                "<href>" + track(("p" + std::to_string(p) + "-" + std::to_string(i) + ".kml").c_str());
             EXPECT_NE(text.find(href + "</href>"), std::string::npos) << "lost " << href;
         }
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 * perProcess);
@@ -226,7 +230,8 @@ TEST_F(CollectionTest, ACollectionThatCannotBeWrittenStopsTheSave)
     const calc::Legs legs;
     TrackOptions options;
     options.appDir = missing;
-    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), false, prompt), SaveOutcome::CollectionFailed);
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), false, prompt),
+              SaveOutcome::CollectionFailed);
     EXPECT_FALSE(fs::exists(track("a.kml")));
 }
 
@@ -236,10 +241,13 @@ TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
     const calc::Legs legs;
     TrackOptions options;
     options.appDir = app();
-    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
-              SaveOutcome::TrackFailed);
-    EXPECT_EQ(prompt.messages.back().text, "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
-    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt), SaveOutcome::Written);
+    EXPECT_EQ(
+        saveTrack(plan, legs, options, RangeCircleSettings(), (dir / "missing" / "t.kml").string(), false, prompt),
+        SaveOutcome::TrackFailed);
+    EXPECT_EQ(prompt.messages.back().text,
+              "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt),
+              SaveOutcome::Written);
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 

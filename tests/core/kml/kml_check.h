@@ -15,8 +15,9 @@ inline std::string xmlErrors(const std::string& text)
 {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return "no parser";
-    const xmlDocPtr doc = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), "document.kml",
-                                            nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    const xmlDocPtr doc =
+        xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), "document.kml", nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     std::string errors;
     if (!doc) {
         const xmlError* error = xmlCtxtGetLastError(context);

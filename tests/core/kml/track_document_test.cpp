@@ -85,8 +85,11 @@ TEST(ColourTexts, WindowsValuesToKmlAndHtml)
         uint32_t colour;
         const char* kml;
         const char* html;
-    } cases[] = {{255, "B20000FF", "FF0000"}, {0xFF0000, "B2FF0000", "0000FF"},
-                 {0x00FF00, "B200FF00", "00FF00"}, {0x0080FF, "B20080FF", "FF8000"}, {0, "B2000000", "000000"}};
+    } cases[] = {{255, "B20000FF", "FF0000"},
+                 {0xFF0000, "B2FF0000", "0000FF"},
+                 {0x00FF00, "B200FF00", "00FF00"},
+                 {0x0080FF, "B20080FF", "FF8000"},
+                 {0, "B2000000", "000000"}};
     for (const auto& c : cases) {
         EXPECT_EQ(kmlColorText(c.colour), c.kml);
         EXPECT_EQ(htmlColorText(c.colour), c.html);
@@ -104,7 +107,8 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     RecordingPrompt prompt;
     const RangeCircleSettings none;
 
-    EXPECT_EQ(document(calculatedFlight({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none, prompt),
+    EXPECT_EQ(document(calculatedFlight({{"37.5", "-76.50", "300", "00:00", "00:00", 37.5, -76.5}}), appOptions(), none,
+                       prompt),
               golden("one_waypoint.kml"));
     EXPECT_EQ(document(Flight(), appOptions(), none, prompt), golden("no_waypoint.kml"));
 
@@ -117,9 +121,9 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     circles.radius[0] = "  25 ";
     circles.circleWP[1] = 2;
     circles.radius[1] = "100";
-    circles.circleWP[2] = 0;      // "None"
+    circles.circleWP[2] = 0;  // "None"
     circles.radius[2] = "50";
-    circles.circleWP[3] = 3;      // no radius: skipped without a word
+    circles.circleWP[3] = 3;  // no radius: skipped without a word
     circles.radius[3] = "     ";
     EXPECT_EQ(document(calculatedFlight(fiveRows), options, circles, prompt), golden("five_waypoints.kml"));
 
@@ -127,8 +131,8 @@ TEST(TrackDocument, MatchesTheGoldenDocuments)
     last.circleWP[0] = 3;
     last.radius[0] = "30";
     EXPECT_EQ(document(calculatedFlight({{"10", "20", "0", "00:00", "00:00", 10, 20},
-                                        {"10.5", "22", "1500", "00:38", "00:38", 10.5, 22},
-                                        {"12", "21", "3000", "00:17", "00:55", 12, 21}}),
+                                         {"10.5", "22", "1500", "00:38", "00:38", 10.5, 22},
+                                         {"12", "21", "3000", "00:17", "00:55", 12, 21}}),
                        appOptions(), last, prompt),
               golden("three_waypoints.kml"));
     EXPECT_TRUE(prompt.messages.empty());
@@ -165,8 +169,8 @@ TEST(TrackDocument, EveryDocumentParsesAsKml)
 TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
 {
     RecordingPrompt prompt;
-    Flight ws = calculatedFlight({{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5},
-                                    {"38", "-75", "0", "]]>", "00:25", 38, -75}});
+    Flight ws = calculatedFlight(
+        {{"37.5", "-76.5", "1<2", "00:00", "00:00", 37.5, -76.5}, {"38", "-75", "0", "]]>", "00:25", 38, -75}});
     TrackOptions options = appOptions();
     options.appDir = "/home/R&D/korvane";
     const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
@@ -189,8 +193,7 @@ TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
     const calc::CalcResult calculated = calc::Calculate(ws, prompt);
     ASSERT_TRUE(calculated.validated);
     EXPECT_EQ(ws.cell(worksheet::colLat, 1), "+37_30.0");  // the cells are back in degrees-minutes
-    const std::string doc =
-        document({calculated.plan, calculated.legs}, appOptions(), RangeCircleSettings(), prompt);
+    const std::string doc = document({calculated.plan, calculated.legs}, appOptions(), RangeCircleSettings(), prompt);
     EXPECT_NE(doc.find("<coordinates>\r\n-76.500,37.500,0\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<longitude>-76.500</longitude>"), std::string::npos);
     EXPECT_NE(doc.find("Longitude = -76.500<br>Latitude = 37.500"), std::string::npos);

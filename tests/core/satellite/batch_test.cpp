@@ -27,15 +27,14 @@ TEST(OverpassWindow, DateAndTimeTexts)
     const struct {
         const char* text;
         bool ok;
-    } dates[] = {{"2012mmdd", false}, {"20061231", false}, {"20070101", true}, {"20120231", true},
-                 {"20991231", true},  {"21000101", false}, {"20121301", false}, {"20120100", false},
-                 {"2012081", false},  {"20120815", true}};
+    } dates[] = {{"2012mmdd", false}, {"20061231", false}, {"20070101", true},  {"20120231", true}, {"20991231", true},
+                 {"21000101", false}, {"20121301", false}, {"20120100", false}, {"2012081", false}, {"20120815", true}};
     for (const auto& d : dates) EXPECT_EQ(validDateText(d.text), d.ok) << d.text;
     const struct {
         const char* text;
         bool ok;
-    } times[] = {{"2400", true}, {"2401", false}, {"0000", true}, {"2359", true}, {"1260", false},
-                 {"2500", false}, {"120", false}, {"12a0", false}};
+    } times[] = {{"2400", true},  {"2401", false}, {"0000", true}, {"2359", true},
+                 {"1260", false}, {"2500", false}, {"120", false}, {"12a0", false}};
     for (const auto& t : times) EXPECT_EQ(validTimeText(t.text), t.ok) << t.text;
     EXPECT_EQ(windowErrorText({"2012mmdd", "0000", "2012mmdd", "2400"}),
               "Start Date = 2012mmdd \tStop Date = 2012mmdd\nStart Time = 0000 \t\tStop Time = 2400\n\n"
@@ -63,9 +62,9 @@ protected:
 
 TEST_F(OverpassBatch, ValidationStopsTheRunBeforeAnyFile)
 {
-    BatchResult r = runOverpassBatch(input({fixture("Vesk_subsat_prediction_20120815T000000.txt")},
-                                           {"2012mmdd", "0000", "2012mmdd", "2400"}),
-                                     prompt);
+    BatchResult r = runOverpassBatch(
+        input({fixture("Vesk_subsat_prediction_20120815T000000.txt")}, {"2012mmdd", "0000", "2012mmdd", "2400"}),
+        prompt);
     EXPECT_FALSE(r.validated);
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(prompt.captions(), std::vector<std::string>{"Error: Start/Stop Dates and/or Times..."});
@@ -83,10 +82,11 @@ TEST_F(OverpassBatch, ValidationStopsTheRunBeforeAnyFile)
 
 TEST_F(OverpassBatch, FixturesBecomeDocumentsThatParse)
 {
-    const BatchResult r = runOverpassBatch(
-        input({fixture("Vesk_subsat_prediction_20120815T000000.txt"), fixture("Lumo_UBE_FOV_prediction_20120815T000000.txt"),
-               fixture("Zo-Lint_subsatellite_prediction_20120815T000000.txt"), fixture("Dorn_prediction_20120815T000000.txt")}),
-        prompt);
+    const BatchResult r = runOverpassBatch(input({fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+                                                  fixture("Lumo_UBE_FOV_prediction_20120815T000000.txt"),
+                                                  fixture("Zo-Lint_subsatellite_prediction_20120815T000000.txt"),
+                                                  fixture("Dorn_prediction_20120815T000000.txt")}),
+                                           prompt);
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_FALSE(r.failed);
     std::vector<std::string> outputs;
@@ -173,14 +173,14 @@ TEST_F(OverpassBatch, SecondOfThreeFailsThenYesOrNo)
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.stoppedByUser);
     ASSERT_EQ(prompt.captions(), std::vector<std::string>{"Generate Satellite Overpass KML File Failed ..."});
-    EXPECT_EQ(prompt.messages[0].text, "An error was encountered while processing file = " + path("DORN_20120815_0000_20120815_2400.kml") +
-                                           "  \n\nDo you want to continue processing the remaining files you selected ?");
+    EXPECT_EQ(prompt.messages[0].text,
+              "An error was encountered while processing file = " + path("DORN_20120815_0000_20120815_2400.kml") +
+                  "  \n\nDo you want to continue processing the remaining files you selected ?");
     EXPECT_EQ(r.outcomes.size(), 3u);
-    EXPECT_EQ(summaryText(r, 30), "ALL DONE. However problems were encountered creating KML output files:\n\n" +
-                                      path("VESK_20120815_0000_20120815_2400.kml") + "\n" +
-                                      path("DORN_20120815_0000_20120815_2400.kml") +
-                                      "  (failed: input file cannot be read)\n" +
-                                      path("LUMO-UBE_20120815_0000_20120815_2400.kml") + "\n");
+    EXPECT_EQ(summaryText(r, 30),
+              "ALL DONE. However problems were encountered creating KML output files:\n\n" +
+                  path("VESK_20120815_0000_20120815_2400.kml") + "\n" + path("DORN_20120815_0000_20120815_2400.kml") +
+                  "  (failed: input file cannot be read)\n" + path("LUMO-UBE_20120815_0000_20120815_2400.kml") + "\n");
 
     prompt.messages.clear();
     prompt.answers = {false};
@@ -196,7 +196,8 @@ TEST_F(OverpassBatch, ALastFileThatFailsIsReportedWithoutAQuestion)
     const BatchResult r = runOverpassBatch(input({"/nonexistent/Vesk_subsat_prediction_20120815T000000.txt"}), prompt);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(prompt.messages[0].text, "An error was encountered while processing file =\n\n  " + path("VESK_20120815_0000_20120815_2400.kml"));
+    EXPECT_EQ(prompt.messages[0].text,
+              "An error was encountered while processing file =\n\n  " + path("VESK_20120815_0000_20120815_2400.kml"));
     EXPECT_TRUE(r.failed);
 }
 
@@ -209,14 +210,25 @@ TEST_F(OverpassBatch, EachFailureOfOneFileHasItsMessage)
         const char* caption;
         const char* text;
     } cases[] = {
-        {"stop before the file's start", fixture("Vesk_subsat_prediction_20120815T000000.txt"),
-         {"20120801", "0000", "20120814", "2400"}, "Time Error", "your stop date/time must be after file start date/time"},
-        {"stop in the file's first minute", fixture("Vesk_subsat_prediction_20120815T000000.txt"),
-         {"20120801", "0000", "20120815", "0000"}, "Time Error", "your stop date/time must be after file start date/time"},
-        {"start after stop", fixture("Vesk_subsat_prediction_20120815T000000.txt"), {"20120816", "0000", "20120815", "1200"},
-         "Time Error", "start date/time must be before stop date/time"},
-        {"one record in the window", fixture("Vesk_subsat_prediction_20120815T000000.txt"),
-         {"20120815", "0100", "20120815", "0100"}, "Data Error",
+        {"stop before the file's start",
+         fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+         {"20120801", "0000", "20120814", "2400"},
+         "Time Error",
+         "your stop date/time must be after file start date/time"},
+        {"stop in the file's first minute",
+         fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+         {"20120801", "0000", "20120815", "0000"},
+         "Time Error",
+         "your stop date/time must be after file start date/time"},
+        {"start after stop",
+         fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+         {"20120816", "0000", "20120815", "1200"},
+         "Time Error",
+         "start date/time must be before stop date/time"},
+        {"one record in the window",
+         fixture("Vesk_subsat_prediction_20120815T000000.txt"),
+         {"20120815", "0100", "20120815", "0100"},
+         "Data Error",
          "Less than two data points are include in your time frame.\nMore data is needed to create a valid KML file\n"},
         {"folder named like a prediction", "/tmp/old_prediction_files/Vesk_subsat_prediction_20120815T000000.txt", day,
          "Time Error", "your stop date/time must be after file start date/time"},
@@ -235,8 +247,8 @@ TEST_F(OverpassBatch, EachFailureOfOneFileHasItsMessage)
     }
     RecordingPrompt p;
     FileOutcome outcome;
-    EXPECT_EQ(processFovFile(fixture("Vesk_subsat_prediction_20120815T000000.txt"), path("missing/VESK_x.kml"), day, "/opt",
-                             p, outcome),
+    EXPECT_EQ(processFovFile(fixture("Vesk_subsat_prediction_20120815T000000.txt"), path("missing/VESK_x.kml"), day,
+                             "/opt", p, outcome),
               -1);
     EXPECT_EQ(p.captions(), std::vector<std::string>{"File Error"});
     EXPECT_EQ(p.messages[0].text, "Could not open input file " + path("missing/VESK_x.kml") + "\n");
@@ -248,7 +260,8 @@ TEST_F(OverpassBatch, SkippedLinesAreNamedInTheSummary)
     const BatchResult r = runOverpassBatch(input({fixture("Keldri_subsat_prediction_20120815T000000.txt")}), prompt);
     ASSERT_EQ(r.outcomes.size(), 1u);
     EXPECT_EQ(r.outcomes[0].skippedLines, 6);
-    EXPECT_NE(summaryText(r, 30).find("KELDRI_20120815_0000_20120815_2400.kml  (6 record lines skipped)"), std::string::npos);
+    EXPECT_NE(summaryText(r, 30).find("KELDRI_20120815_0000_20120815_2400.kml  (6 record lines skipped)"),
+              std::string::npos);
 }
 
 // Cancels after the first file, as the progress dialog's button does; counts what it is told.
@@ -281,8 +294,9 @@ TEST_F(OverpassBatch, ACancelledRunStopsBetweenFilesAndSaysSo)
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(r.outcomes.size(), 1u);
     EXPECT_FALSE(fs::exists(path("LUMO-UBE_20120815_0000_20120815_2400.kml")));
-    EXPECT_EQ(summaryText(r, 30), "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" +
-                                      path("VESK_20120815_0000_20120815_2400.kml") + "\n");
+    EXPECT_EQ(summaryText(r, 30),
+              "CANCELLED. The run was cancelled before all files were processed; KML output files:\n\n" +
+                  path("VESK_20120815_0000_20120815_2400.kml") + "\n");
 }
 
 TEST_F(OverpassBatch, TheSummaryStaysShort)

@@ -54,8 +54,8 @@ TEST(Geometry, SwathCrossingHeading)
     const struct {
         float lat1, lon1, lat2, lon2, heading;
     } cases[] = {
-        {0, 0, 0, -1, 270}, {0, 0, 0, 1, 90}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0},
-        {0, 0, -1, 0, 180}, {0, 0, 1, 1, 44.9956f}, {0, 0, -1, -1, -135.0044f},
+        {0, 0, 0, -1, 270},     {0, 0, 0, 1, 90},           {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, -1, 0, 180},
+        {0, 0, 1, 1, 44.9956f}, {0, 0, -1, -1, -135.0044f},
     };
     for (const auto& c : cases) EXPECT_NEAR(swathCrossingHeading(c.lat1, c.lon1, c.lat2, c.lon2), c.heading, 1e-3);
 }
@@ -71,9 +71,9 @@ TEST(Geometry, SolarZenithAngle)
         {"20120621", "12:00:00", 23.44f, 0, 0.0f, 0.05f},
         {"20000101", "12:00:00", 0, 0, 23.07f, 1e-2f},
         {"20120321", "00:00:00", 0, 0, 179.69f, 1e-2f},
-        {"20120621", "10:00:00", 0, 30, 23.437f, 1e-3f},   // 30 degrees east: local noon at 10 UTC
+        {"20120621", "10:00:00", 0, 30, 23.437f, 1e-3f},  // 30 degrees east: local noon at 10 UTC
         {"20120621", "10:00:00", 0, -30, 62.694f, 1e-3f},
-        {"20120621", "12:00:00", 0, 90, 90.0f, 0},          // the terminator, exactly
+        {"20120621", "12:00:00", 0, 90, 90.0f, 0},  // the terminator, exactly
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.time);

@@ -30,7 +30,7 @@ TEST(SatelliteNames, FileStartStamp)
         {"/data/old_prediction_files/Vesk_subsat_prediction_20120815T000000.txt", "files/Vesk.999Z"},
         {"/data/Vesk_subsat_20120815T000000.txt", nullptr},
         {"/data/Vesk_subsat_prediction_", nullptr},
-        {"/data/Vesk_prediction_20120815T0000001234567.txt", nullptr},  // 19 characters: too long
+        {"/data/Vesk_prediction_20120815T0000001234567.txt", nullptr},               // 19 characters: too long
         {"/data/Vesk_prediction_20120815T000000123.txt", "20120815T000000123.999Z"}  // 18: the most,
     };
     for (const auto& c : cases) {
@@ -65,7 +65,8 @@ TEST(SatelliteNames, NamesPathsAndKeys)
         {"/in/Zo-Lint_subsatellite_prediction_20120815T000000.txt", "FENWA", true, "FENWA", FovLayout::Constellation},
         {"/in/Zolint_subsatellite_prediction_20120815T000000.txt", "FENWA", true, "FENWA", FovLayout::Constellation},
         {"/in/Lumo_UBE_prediction_20120815T000000.txt", "LUMO-UBE", false, "LUMO-UBE", FovLayout::TrackOnly},
-        {"/in/Dorn_GELTAR_fov_prediction_20120815T000000.txt", "DORN-GELTAR", false, "DORN-GELTAR", FovLayout::SwathFov},
+        {"/in/Dorn_GELTAR_fov_prediction_20120815T000000.txt", "DORN-GELTAR", false, "DORN-GELTAR",
+         FovLayout::SwathFov},
         {"/in/Dorn_prediction_20120815T000000.txt", "DORN", false, "DORN", FovLayout::TrackOnly},
         {"/in/_FOV_prediction_20120815T000000.txt", "", false, "", FovLayout::TrackOnly},
     };
@@ -124,11 +125,16 @@ TEST(SatelliteCatalogue, Rows)
         bool jumpSplit, swathOverlays;
         int derivedSwathKm;
     } cases[] = {
-        {"RYX", "ffff8000", false, false, 0},       {"VESK", "fff0ff17", false, false, 0},
-        {"vesk-vorna", "ff7fff00", false, true, 0}, {"FENWA", "ffff5500", false, false, 0},
-        {"LUMO-UBE", "b203ff57", true, true, 0},    {"UBE", "b203ff57", true, true, 0},
-        {"DORN-GELTAR", "ff0055ff", false, true, 0}, {"DORN", "ff0055ff", false, false, 640},
-        {"LUMO-WEP-20KM", "ff1307ff", false, false, 0}, {"NOBODY", "ffd2ffd7", false, false, 0},
+        {"RYX", "ffff8000", false, false, 0},
+        {"VESK", "fff0ff17", false, false, 0},
+        {"vesk-vorna", "ff7fff00", false, true, 0},
+        {"FENWA", "ffff5500", false, false, 0},
+        {"LUMO-UBE", "b203ff57", true, true, 0},
+        {"UBE", "b203ff57", true, true, 0},
+        {"DORN-GELTAR", "ff0055ff", false, true, 0},
+        {"DORN", "ff0055ff", false, false, 640},
+        {"LUMO-WEP-20KM", "ff1307ff", false, false, 0},
+        {"NOBODY", "ffd2ffd7", false, false, 0},
         {"", "ffd2ffd7", false, false, 0},
     };
     for (const auto& c : cases) {

@@ -61,9 +61,11 @@ std::vector<Track> tracks(const std::string& doc)
             if (const auto line = kmldom::AsLineString(mark->get_geometry())) {
                 if (mark->get_name() != "Trajectory" || !t.line.empty()) continue;
                 for (size_t c = 0; c < line->get_coordinates()->get_coordinates_array_size(); ++c)
-                    t.line.push_back(static_cast<int>(line->get_coordinates()->get_coordinates_array_at(c).get_longitude()));
+                    t.line.push_back(
+                        static_cast<int>(line->get_coordinates()->get_coordinates_array_at(c).get_longitude()));
             } else if (const auto point = kmldom::AsPoint(mark->get_geometry())) {
-                t.markers.push_back(static_cast<int>(point->get_coordinates()->get_coordinates_array_at(0).get_longitude()));
+                t.markers.push_back(
+                    static_cast<int>(point->get_coordinates()->get_coordinates_array_at(0).get_longitude()));
             }
         }
         out.push_back(t);
@@ -155,7 +157,8 @@ TEST(OverpassDocument, HeadNamesTheKeyAndTheFirstRecordsDate)
     EXPECT_NE(doc.find("<kml xmlns=\"http://earth.google.com/kml/2.2\">\n<Folder>\n\t<name>LUMO-UBE_20120816</name>\n"),
               std::string::npos);
     EXPECT_NE(doc.find("\t\t\t\t<color>b203ff57</color>\n\t\t\t\t<width>5</width>\n"), std::string::npos);
-    EXPECT_NE(doc.find("<![CDATA[LUMO-UBE Track: 0<br><br>Date: 20120816<br>Time: 12:00:00<br>SZA: "), std::string::npos);
+    EXPECT_NE(doc.find("<![CDATA[LUMO-UBE Track: 0<br><br>Date: 20120816<br>Time: 12:00:00<br>SZA: "),
+              std::string::npos);
     EXPECT_NE(doc.find("\t\t\t<coordinates>1.000,2.000,0</coordinates>\n"), std::string::npos);
     const std::string end = "</Folder>\n</Folder>\n</kml>\n";
     EXPECT_EQ(doc.substr(doc.size() - end.size()), end);
@@ -183,7 +186,8 @@ TEST(OverpassDocument, SunByDayMoonByNight)
         EXPECT_EQ(doc.find("/img/" + other), std::string::npos);
     }
 
-    EXPECT_NE(document(series({0, 1}, "12:00:00"), false).find("<href>/opt/korvane/img/sun.png</href>"), std::string::npos);
+    EXPECT_NE(document(series({0, 1}, "12:00:00"), false).find("<href>/opt/korvane/img/sun.png</href>"),
+              std::string::npos);
     const std::string night = document(series({0, 1}, "00:00:00"), false);
     EXPECT_NE(night.find("<href>/opt/korvane/img/moon.png</href>"), std::string::npos);
     EXPECT_EQ(night.find("sun.png"), std::string::npos);
@@ -247,7 +251,8 @@ namespace {
 FovSeries timedSeries(const std::vector<float>& latitudes)
 {
     FovSeries s = series(latitudes);
-    for (size_t i = 0; i < latitudes.size(); ++i) std::snprintf(s.times[i].data(), 9, "12:%02d:00", static_cast<int>(i));
+    for (size_t i = 0; i < latitudes.size(); ++i)
+        std::snprintf(s.times[i].data(), 9, "12:%02d:00", static_cast<int>(i));
     std::snprintf(s.fractions.back().data(), 4, "500");
     return s;
 }

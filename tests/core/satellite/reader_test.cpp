@@ -96,7 +96,8 @@ TEST(FovReader, StoresDateTimeAndMappedColumns)
 TEST(FovReader, HostileFilesKeepTheirLimits)
 {
     ReadStats stats;
-    EXPECT_FALSE(countFovRecords("/nonexistent/x_prediction_1.txt", FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
+    EXPECT_FALSE(countFovRecords("/nonexistent/x_prediction_1.txt", FovLayout::TrackOnly,
+                                 window("20120815", "0000", "20120815", "2400"), stats));
     std::string huge(3 << 20, 'x');  // one line of 3 MB: no record
     FovFile f("20120815T000000.000Z 1 2\n" + huge + "\n20120815T000100.000Z 3 4\n" + std::string("\0\0\0", 3) + "\n");
     ASSERT_TRUE(countFovRecords(f.path(), FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
@@ -110,20 +111,14 @@ TEST(FovReader, AStampOfAnotherFormOrANumberThatIsNotFiniteBreaksTheRecord)
         const char* line;
         bool record;
     } cases[] = {
-        {"20120815T000000.000Z 10 20", true},
-        {"20120815T235959.999Z 1e38 -1e38", true},
-        {"200<&]]>T]]><&x.000Z 10 20", false},
-        {"2012081xT000000.000Z 10 20", false},
-        {"20120815T00000x.000Z 10 20", false},
-        {"20120815T000000.00xZ 10 20", false},
-        {"20120815T000000.000X 10 20", false},
-        {"20120815T0000000.000Z 10 20", false},  // seven time digits
-        {"20120815T000000.0000Z 10 20", false},
-        {"20120815T000000.000Z 10 20", false},
-        {"20120815T000000.000Z 1e30 20", true},  // finite in single precision
+        {"20120815T000000.000Z 10 20", true},     {"20120815T235959.999Z 1e38 -1e38", true},
+        {"200<&]]>T]]><&x.000Z 10 20", false},    {"2012081xT000000.000Z 10 20", false},
+        {"20120815T00000x.000Z 10 20", false},    {"20120815T000000.00xZ 10 20", false},
+        {"20120815T000000.000X 10 20", false},    {"20120815T0000000.000Z 10 20", false},  // seven time digits
+        {"20120815T000000.0000Z 10 20", false},   {"20120815T000000.000Z 10 20", false},
+        {"20120815T000000.000Z 1e30 20", true},   // finite in single precision
         {"20120815T000000.000Z 1e39 20", false},  // no float holds it
-        {"20120815T000000.000Z 10 -1e39", false},
-        {"20120815T000000.000Z inf 20", false},
+        {"20120815T000000.000Z 10 -1e39", false}, {"20120815T000000.000Z inf 20", false},
         {"20120815T000000.000Z nan 20", false},
     };
     const TimeWindow any = window("20070101", "0000", "20991231", "2400");
@@ -147,7 +142,8 @@ TEST(FovReader, OnlyRegularFilesAreRead)
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         ReadStats stats;
-        EXPECT_FALSE(countFovRecords(input, FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
+        EXPECT_FALSE(
+            countFovRecords(input, FovLayout::TrackOnly, window("20120815", "0000", "20120815", "2400"), stats));
     }
     fs::remove_all(dir);
 }

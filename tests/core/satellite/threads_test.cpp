@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <algorithm>
 
 #include "core/scratch_dir.h"
 #include "core/test_support.h"
@@ -33,9 +33,9 @@ std::string slurp(const fs::path& p)
 // What goes wrong in a file, on purpose.
 struct Faults {
     bool crlf = false;
-    bool broken = false;       // broken, blank and overlong lines among the records
-    bool finalBreak = true;    // a line break after the last record
-    bool gap = false;          // 10 minutes without records in the middle: a jump in latitude
+    bool broken = false;     // broken, blank and overlong lines among the records
+    bool finalBreak = true;  // a line break after the last record
+    bool gap = false;        // 10 minutes without records in the middle: a jump in latitude
 };
 
 // records lines at 1-second steps from 20120815T000000 along a polar orbit of 100 minutes,
@@ -51,10 +51,12 @@ std::string fovText(int records, int values, const Faults& f)
         if (f.gap && t == records / 2) t += 600;
         const double u = 2 * M_PI * t / 6000.0;
         const double lat = std::asin(std::sin(inc) * std::sin(u)) * 180 / M_PI;
-        const double lon = std::remainder(std::atan2(std::cos(inc) * std::sin(u), std::cos(u)) * 180 / M_PI - t / 240.0, 360.0);
+        const double lon =
+            std::remainder(std::atan2(std::cos(inc) * std::sin(u), std::cos(u)) * 180 / M_PI - t / 240.0, 360.0);
         int n = std::snprintf(line, sizeof line, "20120815T%02d%02d%02d.000Z", t / 3600, t / 60 % 60, t % 60);
         for (int v = 0; v < values; v += 2)
-            n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " %.4f %.4f", lat, lon + v - (values == 6 ? 2 : 0));
+            n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " %.4f %.4f", lat,
+                               lon + v - (values == 6 ? 2 : 0));
         text.append(line, static_cast<size_t>(n));
         if (t + 1 < records || f.finalBreak) text += eol;
         if (f.broken && t % 97 == 50) text += std::string("20120815T0000x0.000Z 1 2") + eol + eol;
@@ -115,8 +117,12 @@ TEST_F(OverpassThreads, EveryLayoutIsTheSameOnOneThreadAndOnMany)
         bool timeTags = false;
     } cases[] = {
         {"track only", "Vesk_subsat_prediction_20120815T000000.txt", 9000, 2, {}, 0},
-        {"swath, cut at jumps, edges split every 3000", "Lumo_UBE_FOV_prediction_20120815T000000.txt", 9000, 6,
-         {false, false, true, true}, 0},
+        {"swath, cut at jumps, edges split every 3000",
+         "Lumo_UBE_FOV_prediction_20120815T000000.txt",
+         9000,
+         6,
+         {false, false, true, true},
+         0},
         {"swath, cut at turning points", "Dorn_GELTAR_prediction_20120815T000000.txt", 7000, 6, {}, 0},
         {"derived swath", "Dorn_prediction_20120815T000000.txt", 9000, 2, {}, 0},
         {"the constellation's two documents", "Zo-Lint_subsatellite_prediction_20120815T000000.txt", 6000, 8, {}, 0},
@@ -175,8 +181,8 @@ TEST_F(OverpassThreads, TheProgressIsToldInOrderOnTheCallingThread)
         Steps steps;
         testing::RecordingPrompt prompt;
         FileOutcome outcome;
-        ASSERT_EQ(processFovFile(in, (scratch.path() / "LUMO-UBE_x.kml").string(), day, "/opt", prompt, outcome, &steps, false,
-                                 threads),
+        ASSERT_EQ(processFovFile(in, (scratch.path() / "LUMO-UBE_x.kml").string(), day, "/opt", prompt, outcome, &steps,
+                                 false, threads),
                   0);
         EXPECT_EQ(steps.records, 20000);
         EXPECT_FALSE(steps.otherThread);
@@ -192,7 +198,8 @@ TEST_F(OverpassThreads, ACancelledDocumentLeavesTheOldOne)
     FovSeries s;
     ReadStats stats;
     const std::string in = input("Vesk_subsat_prediction_20120815T000000.txt", fovText(20000, 2, {}));
-    ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly, {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
+    ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly,
+                            {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
                             columnMapFor("VESK", FovLayout::TrackOnly), s, stats));
     const std::string target = (scratch.path() / "VESK_x.kml").string();
     for (int threads : {1, 2, 8}) {
@@ -237,10 +244,9 @@ TEST_F(OverpassThreads, TheReaderGivesOneSeriesForAnySplit)
         SCOPED_TRACE(std::to_string(split.threads) + " threads, blocks of " + std::to_string(split.blockBytes));
         FovSeries s;
         ReadStats stats;
-        ASSERT_TRUE(split.blockBytes
-                        ? detail::readFovFileInBlocks(in, FovLayout::SwathFov, w, columns, s, stats, split.threads,
-                                                      split.blockBytes)
-                        : readFovFile(in, FovLayout::SwathFov, w, columns, s, stats, split.threads));
+        ASSERT_TRUE(split.blockBytes ? detail::readFovFileInBlocks(in, FovLayout::SwathFov, w, columns, s, stats,
+                                                                   split.threads, split.blockBytes)
+                                     : readFovFile(in, FovLayout::SwathFov, w, columns, s, stats, split.threads));
         EXPECT_EQ(stats.inWindow, firstStats.inWindow);
         EXPECT_EQ(stats.skippedLines, firstStats.skippedLines);
         ASSERT_EQ(s.count, first.count);
@@ -265,7 +271,8 @@ TEST_F(OverpassThreads, OnlyTheWindowsRecordsTakeRoom)
         SCOPED_TRACE(threads);
         FovSeries s;
         ReadStats stats;
-        ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly, {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
+        ASSERT_TRUE(readFovFile(in, FovLayout::TrackOnly,
+                                {fovWindowText("20120815", "0000"), fovWindowText("20120815", "2400")},
                                 columnMapFor("VESK", FovLayout::TrackOnly), s, stats, threads));
         EXPECT_EQ(s.count, 2);
         EXPECT_EQ(stats.skippedLines, 20000);
