@@ -10,16 +10,14 @@ class FileLock {
 public:
     // Creates lockPath when missing and waits for the lock up to waitMs milliseconds. When the
     // lock file cannot be made (a read-only folder) or the wait runs out, the work goes on
-    // without the lock: isHeld() tells.
+    // without the lock.
     explicit FileLock(const std::string& lockPath, int waitMs = 10000);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    bool isHeld() const { return held_; }
 
 private:
     int fd_ = -1;
-    bool held_ = false;
 };
 
 }  // namespace korvane

@@ -216,12 +216,6 @@ std::optional<float> parseFloatToSingle(std::string_view s)
     return static_cast<float>(*d);
 }
 
-double strToFloat(std::string_view s)
-{
-    if (auto v = parseFloat(s)) return *v;
-    throw ConversionError(std::string(s));
-}
-
 double readNumberPrefix(std::string_view s)
 {
     size_t i = 0;

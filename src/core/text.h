@@ -35,9 +35,6 @@ std::optional<double> parseFloat(std::string_view s);
 // decimals ([-]digits[.digits], at most 15 digits) take a short road with the same result.
 std::optional<float> parseFloatToSingle(std::string_view s);
 
-// Like parseFloat, but raises ConversionError("'<s>' is not a valid floating point value").
-double strToFloat(std::string_view s);
-
 // The prefix rule for decimal-degree texts: leading white space is skipped, then the longest
 // start of the rest that forms a decimal number is read; a text that does not begin with a
 // number reads as 0. Overflow reads as +-infinity. Hexadecimal, "inf" and "nan" are not numbers.

@@ -292,28 +292,12 @@ std::string cleanText(std::string_view text)
     return filtered(text, [](std::string& out, char c) { out += c; });
 }
 
-std::string escapeText(std::string_view text)
-{
-    return filtered(text, [](std::string& out, char c) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    });
-}
+namespace {
 
-std::string escapeHtml(std::string_view text)
+// & < > as entities, and " too where the text goes into an attribute or a balloon's HTML.
+std::string escaped(std::string_view text, bool quotes)
 {
-    return filtered(text, [](std::string& out, char c) {
+    return filtered(text, [quotes](std::string& out, char c) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -325,13 +309,19 @@ std::string escapeHtml(std::string_view text)
             out += "&gt;";
             break;
         case '"':
-            out += "&quot;";
+            out += quotes ? "&quot;" : "\"";
             break;
         default:
             out += c;
         }
     });
 }
+
+}  // namespace
+
+std::string escapeText(std::string_view text) { return escaped(text, false); }
+
+std::string escapeHtml(std::string_view text) { return escaped(text, true); }
 
 std::string escapeCdata(std::string_view text)
 {

@@ -272,7 +272,6 @@ void SatellitePanel::generate()
     }
     QApplication::restoreOverrideCursor();
     progress.finish();
-    satRunFailed_ = result.failed;
     if (result.validated && !result.stoppedByUser)
         prompt_.show(MessageKind::Info, satellite::summaryCaption, satellite::summaryText(result, 30));
 }

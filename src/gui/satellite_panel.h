@@ -25,8 +25,6 @@ public:
     QPushButton* closeButton() const { return closeButton_; }
     // The FOV files chosen with Browse: what Generate works on.
     const QStringList& files() const { return files_; }
-    // Set when validation or any file of the last Generate failed.
-    bool satRunFailed() const { return satRunFailed_; }
 
 public slots:
     void chooseFovFiles();
@@ -41,7 +39,6 @@ private:
     Desktop& desktop_;
     QString appDir_;
     QStringList files_;  // the file dialog's list: what Generate works on
-    bool satRunFailed_ = false;
 
     ClickLabel* dataCentreLink_;
     QPlainTextEdit* fovFileList_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scratch_dir.h"
+#include "core/test_support.h"
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,13 +73,6 @@ protected:
     korvane::testing::ScratchDir scratch{"safe"};
     const fs::path dir = scratch.path();
 
-    static std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     size_t entries() const
     {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -91,7 +84,7 @@ TEST_F(SafeFileTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
     const fs::path target = dir / "plan.txt";
     ASSERT_TRUE(writeFileSafely(target.string(), "old"));
     ASSERT_TRUE(writeFileSafely(target.string(), "new\r\n"));
-    EXPECT_EQ(slurp(target), "new\r\n");
+    EXPECT_EQ(testing::readBytes(target), "new\r\n");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -112,9 +105,9 @@ TEST_F(SafeFileTest, AnUncommittedFileLeavesTheTargetAsItWas)
         ASSERT_TRUE(f.isOpen());
         f.write("half a docu");
         // Google Earth reading now still sees the old document.
-        EXPECT_EQ(slurp(target), "whole document");
+        EXPECT_EQ(testing::readBytes(target), "whole document");
     }
-    EXPECT_EQ(slurp(target), "whole document");
+    EXPECT_EQ(testing::readBytes(target), "whole document");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -141,7 +134,7 @@ TEST_F(SafeFileTest, AWriteThatFailsPartWayIsReportedAndKeepsTheOldFile)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed write was reported as success";
-    EXPECT_EQ(slurp(target), old);
+    EXPECT_EQ(testing::readBytes(target), old);
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -168,7 +161,7 @@ TEST_F(SafeFileTest, WritesThroughASymbolicLink)
     fs::create_symlink(real, link);
     ASSERT_TRUE(writeFileSafely(link.string(), "b"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(slurp(real), "b");
+    EXPECT_EQ(testing::readBytes(real), "b");
 }
 
 TEST_F(SafeFileTest, AKilledWriteLeavesNothingBehind)
@@ -201,7 +194,7 @@ TEST_F(SafeFileTest, AKilledWriteLeavesNothingBehind)
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"overpass.kml"});
-    EXPECT_EQ(slurp(target), "old document");
+    EXPECT_EQ(testing::readBytes(target), "old document");
 }
 
 TEST_F(SafeFileTest, PermissionsOfTheOldFileAreKept)
@@ -230,10 +223,10 @@ TEST_F(SafeFileTest, PermissionsOfTheOldFileAreKept)
         struct stat st;
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         if (c.newMode >= 0) {
-            EXPECT_EQ(slurp(target), "new");
+            EXPECT_EQ(testing::readBytes(target), "new");
             EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.newMode));
         } else {
-            EXPECT_EQ(slurp(target), "old");  // a read-only file is not replaced
+            EXPECT_EQ(testing::readBytes(target), "old");  // a read-only file is not replaced
             EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.oldMode));
         }
         EXPECT_EQ(entries(), 1u);
@@ -263,7 +256,7 @@ TEST_F(SafeFileTest, NamesUpToTheLimitCanBeWritten)
         const fs::path target = dir / name;
         ASSERT_TRUE(writeFileSafely(target.string(), "first"));
         ASSERT_TRUE(writeFileSafely(target.string(), "second"));
-        EXPECT_EQ(slurp(target), "second");
+        EXPECT_EQ(testing::readBytes(target), "second");
         EXPECT_EQ(entries(), 1u);
         fs::remove(target);
     }
@@ -292,7 +285,7 @@ TEST_F(SafeFileTest, LargePiecesAndReservedRoom)
         ASSERT_TRUE(f.commit());
     }
     EXPECT_EQ(fs::file_size(target), expected.size());  // the reserved room is given back
-    EXPECT_EQ(slurp(target), expected);
+    EXPECT_EQ(testing::readBytes(target), expected);
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -318,9 +311,9 @@ TEST_F(SafeFileTest, WithoutAnonymousFilesAHiddenNamedOneIsUsed)
         return 0;  // dropped is discarded on the way out
     });
     ASSERT_EQ(code, 0) << "3: not opened, 4: no hidden file, 5: not committed, 6: long name";
-    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(testing::readBytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(slurp(dir / longName), "long");
+    EXPECT_EQ(testing::readBytes(dir / longName), "long");
     EXPECT_EQ(entries(), 2u);  // nothing else is left
 }
 
@@ -333,7 +326,7 @@ TEST_F(SafeFileTest, AFailedSyncIsAFailedWrite)
     const int code =
         inChildWhere(Refuse::Syncs, [&] { return writeFileSafely(target.string(), "new document") ? 1 : 0; });
     EXPECT_EQ(code, 0) << "a write whose sync failed was reported as success";
-    EXPECT_EQ(slurp(target), "old document");
+    EXPECT_EQ(testing::readBytes(target), "old document");
     EXPECT_EQ(entries(), 1u);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers for the core tests: a prompt that records every message and answers from a script,
-// and a worksheet built from rows of cell texts.
+// a worksheet built from rows of cell texts, and the bytes of a file.
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,15 @@ inline worksheet::Worksheet sheetWithRows(const std::vector<std::vector<std::str
         for (size_t c = 0; c < rows[r].size(); ++c)
             ws.setCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
     return ws;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string readBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace korvane::testing

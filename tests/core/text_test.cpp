@@ -41,15 +41,10 @@ TEST(ParseFloat, AcceptsThePlatformFormAndNothingElse)
     }
 }
 
-TEST(ParseFloat, StrToFloatRaisesThePlatformMessage)
+TEST(ParseFloat, ConversionErrorCarriesThePlatformMessage)
 {
-    EXPECT_DOUBLE_EQ(strToFloat(" 12 "), 12);
-    try {
-        strToFloat("ten");
-        FAIL() << "no error";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "'ten' is not a valid floating point value");
-    }
+    EXPECT_DOUBLE_EQ(*parseFloat(" 12 "), 12);
+    EXPECT_STREQ(ConversionError("ten").what(), "'ten' is not a valid floating point value");
 }
 
 // Switches LC_NUMERIC to a German locale (decimal comma), compiling one into a temporary

@@ -47,14 +47,6 @@ inline void writeBytes(const std::filesystem::path& p, const std::string& bytes)
     out << bytes;
 }
 
-inline std::string readBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A zip archive in memory with the entries in the order given, all deflated.
 inline std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries)
 {

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "core/scratch_dir.h"
@@ -21,14 +20,6 @@ namespace korvane::satellite {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // What goes wrong in a file, on purpose.
 struct Faults {
@@ -100,7 +91,7 @@ protected:
             EXPECT_EQ(processFovFile(in, path, day, "/opt/korvane", prompt, outcome, nullptr, timeTags, threads), 0);
             EXPECT_TRUE(prompt.messages.empty());
             skipped = outcome.skippedLines;
-            docs.push_back(slurp(path));
+            docs.push_back(testing::readBytes(path));
         }
         return docs;
     }
@@ -216,7 +207,7 @@ TEST_F(OverpassThreads, ACancelledDocumentLeavesTheOldOne)
         testing::RecordingPrompt prompt;
         EXPECT_EQ(writeOverpassKml(target, s, o, prompt), -2);
         EXPECT_TRUE(prompt.messages.empty());
-        EXPECT_EQ(slurp(target), "old");
+        EXPECT_EQ(testing::readBytes(target), "old");
         EXPECT_LT(told, 20000);
     }
     std::vector<std::string> left;
