@@ -28,6 +28,10 @@ QMessageBox::Icon iconFor(MessageKind kind)
 
 QPointer<QWidget> askingWindow;
 
+// Messages quote what the user typed and the names of files: they show as plain text, so that
+// markup among them is never rendered.
+void plain(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
 }  // namespace
 
 AskingWindow::AskingWindow(QWidget* window) : previous_(askingWindow) { askingWindow = window; }
@@ -48,6 +52,7 @@ void QtPrompt::show(MessageKind kind, const std::string& caption, const std::str
     QMessageBox box(iconFor(kind), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                     dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    plain(box);
     box.exec();
 }
 
@@ -56,6 +61,7 @@ bool QtPrompt::askYesNo(const std::string& caption, const std::string& text)
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    plain(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -64,6 +70,7 @@ UserPrompt::Answer QtPrompt::askYesNoCancel(const std::string& caption, const st
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    plain(box);
     box.setEscapeButton(QMessageBox::Cancel);  // Escape and the title bar's close button
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -74,6 +74,7 @@ private slots:
     void closeQuestion();
     void closeQuestionYesWithAFailingSaveKeepsTheWindow();
     void realCloseQuestionEscapeAndTitleBarCloseKeepTheWindow();
+    void typedTextInAMessageShowsAsTyped();
     void openAsksBeforeReplacingUnsavedEdits_data();
     void openAsksBeforeReplacingUnsavedEdits();
 };
@@ -420,6 +421,37 @@ void EditHistoryTest::realCloseQuestionEscapeAndTitleBarCloseKeepTheWindow()
 
     answerNextBox(QMessageBox::No);
     QVERIFY(window.close());
+}
+
+void EditHistoryTest::typedTextInAMessageShowsAsTyped()
+{
+    // A flight date typed as markup comes back in the error message as the characters typed,
+    // never rendered (a picture, bold text, a link).
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("img");
+    QDir(dir.path()).mkdir("models");
+    gui::QtPrompt prompt;
+    korvane::testing::ScriptedDialogs dialogs;
+    korvane::testing::RecordingDesktop desktop;
+    gui::MainWindow window({&prompt, &dialogs, &desktop}, dir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString typed = "<img src=\"x.png\"><b>2012-08-15</b>";
+    dialogs.textAnswers = {typed};
+
+    QString shown;
+    int format = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    window.findChild<QAction*>("mFlightDate")->trigger();
+    QVERIFY(shown.startsWith("\"" + typed + "\" is not a date."));
+    QCOMPARE(format, int(Qt::PlainText));
+    QVERIFY(!window.document()->worksheet().flightDate);
 }
 
 void EditHistoryTest::openAsksBeforeReplacingUnsavedEdits_data()
