@@ -71,11 +71,6 @@ Args parseInOut(const std::vector<std::string>& args, const char* what, Extra ex
     return a;
 }
 
-bool endsWithNoCase(const std::string& s, std::string_view end)
-{
-    return s.size() >= end.size() && text::equalsNoCase(std::string_view(s).substr(s.size() - end.size()), end);
-}
-
 }  // namespace
 
 GpxArgs parseGpxArgs(const std::vector<std::string>& args)
@@ -100,9 +95,9 @@ ImportArgs parseImportArgs(const std::vector<std::string>& args)
             return true;
         });
     if (a.error.empty() && !a.help) {
-        if (endsWithNoCase(a.input, ".gpx"))
+        if (text::endsWithNoCase(a.input, ".gpx"))
             a.format = exchange::ImportFormat::Gpx;
-        else if (endsWithNoCase(a.input, ".kml") || endsWithNoCase(a.input, ".kmz"))
+        else if (text::endsWithNoCase(a.input, ".kml") || text::endsWithNoCase(a.input, ".kmz"))
             a.format = exchange::ImportFormat::KmlOrKmz;
         else
             a.error = "FILE must end in .gpx, .kml or .kmz";

@@ -300,6 +300,11 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool endsWithNoCase(std::string_view s, std::string_view end)
+{
+    return s.size() >= end.size() && equalsNoCase(s.substr(s.size() - end.size()), end);
+}
+
 std::string withExtension(const std::string& path, std::string_view ext)
 {
     const size_t slash = path.find_last_of('/');

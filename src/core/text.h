@@ -56,6 +56,8 @@ std::string withExtension(const std::string& path, std::string_view ext);
 
 // Equality without regard to ASCII letter case.
 bool equalsNoCase(std::string_view a, std::string_view b);
+// Whether s ends in end, without regard to ASCII letter case: the extension rules (".kml").
+bool endsWithNoCase(std::string_view s, std::string_view end);
 
 // Appends what printf("%1.3f", v) prints for a float v, ties rounded to even as printf does,
 // without printf's cost: a float times 1000 is exact in a double, so rounding that product to

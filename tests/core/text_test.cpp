@@ -236,5 +236,21 @@ TEST(Text, ParseFloatToSingleAgreesWithParseFloat)
     }
 }
 
+TEST(Text, EndsWithNoCaseIgnoresOnlyAsciiLetterCase)
+{
+    struct Case {
+        const char* s;
+        const char* end;
+        bool ends;
+    };
+    const Case cases[] = {{"route.KML", ".kml", true},
+                          {"route.kml", ".kml", true},
+                          {"kml", ".kml", false},
+                          {"route.kmz", ".kml", false},
+                          {"", "", true},
+                          {"a.gpx ", ".gpx", false}};
+    for (const Case& c : cases) EXPECT_EQ(endsWithNoCase(c.s, c.end), c.ends) << c.s << " / " << c.end;
+}
+
 }  // namespace
 }  // namespace korvane::text

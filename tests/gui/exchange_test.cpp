@@ -239,24 +239,14 @@ void ExchangeTest::overpassPanelWritesKmzPackages()
     Program p;
     QVERIFY(QFile::copy(programFolder + "/img/sun.png", p.dir.path() + "/img/sun.png"));
     QVERIFY(QFile::copy(programFolder + "/img/moon.png", p.dir.path() + "/img/moon.png"));
-    p.show();
-    p.find<QAction>("mSatFileCreate")->trigger();
-    p.dialogs.fileLists.push_back({programFolder + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"});
-    QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
-    p.dialogs.paths.push_back(p.dir.path());
-    QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
-    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"},
-                              {"strTimeBeg", "0000"},
-                              {"strDateStp", "20120815"},
-                              {"strTimeStp", "2400"}}) {
-        auto* e = p.find<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
+    testing::SatellitePanelDriver panel(p);
+    panel.chooseFiles({programFolder + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"});
+    panel.chooseFolder(p.dir.path());
+    panel.setWindow("20120815", "0000", "20120815", "2400");
     auto* kmz = p.find<QCheckBox>("cbSatKmz");
     QVERIFY(kmz && kmz->isVisible());
     QTest::mouseClick(kmz, Qt::LeftButton);
-    QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton);
+    panel.generate();
     const QString package = p.dir.path() + "/LUMO-UBE_20120815_0000_20120815_2400.kmz";
     QTRY_VERIFY(QFile::exists(package));
     QVERIFY(!QFile::exists(p.dir.path() + "/LUMO-UBE_20120815_0000_20120815_2400.kml"));

@@ -168,25 +168,14 @@ void FlightTimeTest::trackTimeTagsOnlyWhenTicked()
 void FlightTimeTest::overpassTimeTagsFromThePanel()
 {
     Program p;
-    p.show();
-    p.find<QAction>("mSatFileCreate")->trigger();
-    const QString fov = equatorFov(p);
-    p.dialogs.fileLists.push_back({fov});
-    QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
-    p.dialogs.paths.push_back(p.dir.path());
-    QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
-    for (auto [name, text] : {std::pair{"strDateBeg", "20120815"},
-                              {"strTimeBeg", "0000"},
-                              {"strDateStp", "20120815"},
-                              {"strTimeStp", "2400"}}) {
-        auto* e = p.find<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
+    testing::SatellitePanelDriver panel(p);
+    panel.chooseFiles({equatorFov(p)});
+    panel.chooseFolder(p.dir.path());
+    panel.setWindow("20120815", "0000", "20120815", "2400");
     auto* tags = p.find<QCheckBox>("cbSatTimeTags");
     QVERIFY(tags && tags->isVisible());
     QTest::mouseClick(tags, Qt::LeftButton);
-    QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton);
+    panel.generate();
     const QByteArray doc = testing::readFile(p.dir.path() + "/TEST_20120815_0000_20120815_2400.kml");
     QVERIFY(doc.contains("<TimeSpan><begin>2012-08-15T12:00:00.000Z</begin><end>2012-08-15T12:09:00.000Z</end>"));
     QVERIFY(doc.contains("<TimeStamp><when>2012-08-15T12:04:00.000Z</when></TimeStamp>"));

@@ -1,12 +1,15 @@
 #pragma once
 // Helpers for the window tests: scripted dialogs, a desktop that records what it was asked
 // to open, a main window in a temporary working folder, and typing as a user types (each key
-// to whatever widget has the focus).
+// to whatever widget has the focus), and the overpass panel driven through its buttons.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -191,6 +194,38 @@ struct Program {
     std::unique_ptr<gui::MainWindow> form;
     std::unique_ptr<plot::ProfileWindow> plot;
     std::unique_ptr<hints::HintsWindow> hints;
+};
+
+// The overpass panel of a shown window: files and folder from answered dialogs, the time
+// window typed in, Generate clicked.
+struct SatellitePanelDriver {
+    explicit SatellitePanelDriver(Program& p) : p(p)
+    {
+        p.show();
+        p.find<QAction>("mSatFileCreate")->trigger();
+    }
+    void setWindow(const QString& d1, const QString& t1, const QString& d2, const QString& t2)
+    {
+        for (auto [name, text] :
+             {std::pair{"strDateBeg", d1}, {"strTimeBeg", t1}, {"strDateStp", d2}, {"strTimeStp", t2}}) {
+            auto* e = p.find<QLineEdit>(name);
+            e->clear();
+            QTest::keyClicks(e, text);
+        }
+    }
+    void chooseFiles(const QStringList& files)
+    {
+        p.dialogs.fileLists.push_back(files);
+        QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
+    }
+    void chooseFolder(const QString& folder)
+    {
+        p.dialogs.paths.push_back(folder);
+        QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
+    }
+    void generate() { QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton); }
+    QString out(const char* name) const { return p.dir.path() + "/out/" + name; }
+    Program& p;
 };
 
 }  // namespace korvane::testing

@@ -18,40 +18,11 @@
 
 using namespace korvane;
 using korvane::testing::Program;
+using Panel = korvane::testing::SatellitePanelDriver;
 
 namespace {
 
 QString fov(const char* name) { return QString(KORVANE_TEST_DATA) + "/fov/" + name; }
-
-struct Panel {
-    explicit Panel(Program& p) : p(p)
-    {
-        p.show();
-        p.find<QAction>("mSatFileCreate")->trigger();
-    }
-    void setWindow(const QString& d1, const QString& t1, const QString& d2, const QString& t2)
-    {
-        for (auto [name, text] :
-             {std::pair{"strDateBeg", d1}, {"strTimeBeg", t1}, {"strDateStp", d2}, {"strTimeStp", t2}}) {
-            auto* e = p.find<QLineEdit>(name);
-            e->clear();
-            QTest::keyClicks(e, text);
-        }
-    }
-    void chooseFiles(const QStringList& files)
-    {
-        p.dialogs.fileLists.push_back(files);
-        QTest::mouseClick(p.find<QPushButton>("btnSatBrowse"), Qt::LeftButton);
-    }
-    void chooseFolder(const QString& folder)
-    {
-        p.dialogs.paths.push_back(folder);
-        QTest::mouseClick(p.find<QPushButton>("btnSatBrowseOutput"), Qt::LeftButton);
-    }
-    void generate() { QTest::mouseClick(p.find<QPushButton>("btnCreateSatKML"), Qt::LeftButton); }
-    QString out(const char* name) const { return p.dir.path() + "/out/" + name; }
-    Program& p;
-};
 
 }  // namespace
 

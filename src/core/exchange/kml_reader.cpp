@@ -260,12 +260,6 @@ ImportResult failed(std::string why)
     return r;
 }
 
-bool endsWithKml(const char* name)
-{
-    const std::string_view n(name);
-    return n.size() >= 4 && text::equalsNoCase(n.substr(n.size() - 4), ".kml");
-}
-
 }  // namespace
 
 ImportResult readKml(std::string_view document)
@@ -295,7 +289,7 @@ ImportResult readKmz(std::string_view archive)
     zip_int64_t chosen = zip_name_locate(zip, "doc.kml", ZIP_FL_NOCASE);
     for (zip_int64_t i = 0; chosen < 0 && i < entries; ++i) {
         const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
-        if (name && endsWithKml(name)) chosen = i;
+        if (name && text::endsWithNoCase(name, ".kml")) chosen = i;
     }
     ImportResult result;
     if (chosen < 0) {

@@ -36,10 +36,7 @@ std::string zipError(zip_t* zip) { return zip_strerror(zip); }
 
 }  // namespace
 
-bool isKmzPath(const std::string& path)
-{
-    return path.size() >= 4 && text::equalsNoCase(std::string_view(path).substr(path.size() - 4), ".kmz");
-}
+bool isKmzPath(const std::string& path) { return text::endsWithNoCase(path, ".kmz"); }
 
 KmzPackage::KmzPackage() { sink_.file = std::tmpfile(); }
 
