@@ -131,8 +131,13 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     resize(windowWidth, windowHeight);
     statusPanels_[0]->setFixedWidth(windowWidth / 3);
     statusPanels_[1]->setFixedWidth(windowWidth / 3);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(windowWidth / 2, windowHeight / 2));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred, but never beyond the screen's left or top edge: on a screen narrower than the
+        // window (1024 x 768) the menus and the Calculate button stay in reach.
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - QPoint(windowWidth / 2, windowHeight / 2);
+        move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
+    }
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
