@@ -24,15 +24,6 @@ int openRegularFile(const std::string& path)
     return fd;
 }
 
-std::FILE* fopenRegularFile(const std::string& path)
-{
-    const int fd = openRegularFile(path);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
-
 RegularFileStream::RegularFileStream(const std::string& path) : std::istream(nullptr)
 {
     buf_.fd = openRegularFile(path);

@@ -3,7 +3,6 @@
 // (/dev/zero) would read nothing, block for a writer or never end; they get the caller's
 // ordinary "can't open" path instead.
 
-#include <cstdio>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -14,9 +13,6 @@ namespace korvane {
 // it is anything else or cannot be opened. Never waits: a FIFO without a writer is refused at
 // once.
 int openRegularFile(const std::string& path);
-
-// The same as a stdio stream opened "rb"; nullptr when openRegularFile fails.
-std::FILE* fopenRegularFile(const std::string& path);
 
 // A buffered input stream over a regular file. When the file is not one, or cannot be
 // opened, isOpen() is false and the stream has failbit set.

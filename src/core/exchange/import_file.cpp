@@ -1,11 +1,11 @@
 #include "exchange/import_file.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "exchange/gpx_reader.h"
 #include "exchange/import_text.h"
 #include "exchange/kml_reader.h"
+#include "input_file.h"
 
 namespace korvane::exchange {
 
@@ -33,7 +33,8 @@ ImportResult importFile(const std::string& path, ImportFormat format)
         r.unreadable = static_cast<bool>(ec);
         return r;
     }
-    std::ifstream in(path, std::ios::binary);
+    // Opened as a regular file again: the name may have become a FIFO since it was looked at.
+    RegularFileStream in(path);
     std::string bytes(static_cast<size_t>(size), '\0');
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
         r.error = "it cannot be read";

@@ -51,6 +51,4 @@ int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series,
     return 0;
 }
 
-std::string withKmzExtension(const std::string& path) { return text::withExtension(path, ".kmz"); }
-
 }  // namespace korvane::exchange

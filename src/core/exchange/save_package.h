@@ -22,9 +22,6 @@ bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::Tra
 int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series, satellite::OverpassOptions options,
                     UserPrompt& prompt);
 
-// The ".kmz" rule of Save as KMZ: appended unless the name ends in ".kmz" in any case.
-std::string withKmzExtension(const std::string& path);
-
 // The folders a package takes its files from: appDir/img, appDir/models.
 std::vector<std::string> packageFolders(const std::string& appDir);
 
