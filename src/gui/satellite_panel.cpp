@@ -263,13 +263,18 @@ void SatellitePanel::generate()
 
     RunProgress progress(this, prompt_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window takes clicks until the progress dialog shows: a second click on Generate (a
+    // double click) must not start a run inside this one.
+    generateButton_->setEnabled(false);
     satellite::BatchResult result;
     try {
         result = satellite::runOverpassBatch(input, progress, &progress);
     } catch (...) {
+        generateButton_->setEnabled(true);
         QApplication::restoreOverrideCursor();
         throw;
     }
+    generateButton_->setEnabled(true);
     QApplication::restoreOverrideCursor();
     progress.finish();
     if (result.validated && !result.stoppedByUser)

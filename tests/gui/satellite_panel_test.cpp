@@ -34,6 +34,7 @@ private slots:
     void validation();
     void emptyFileListAndRootFolder();
     void runOverFixturesWritesDocuments();
+    void aSecondClickDuringTheRunStartsNoSecondRun();
     void secondOfThreeFailsAndTheUserGoesOnOrStops();
     void singleFailingFile();
     void noProgressDialogBeforeValidationPassed();
@@ -138,6 +139,28 @@ void SatellitePanelTest::runOverFixturesWritesDocuments()
         QVERIFY(testing::parseKml(doc.toStdString()));
         QVERIFY(doc.contains(("<href>" + p.dir.path() + "/img/").toUtf8()));
     }
+}
+
+void SatellitePanelTest::aSecondClickDuringTheRunStartsNoSecondRun()
+{
+    // A double click on Generate: the second click comes while the first run is going (before
+    // its progress dialog shows and blocks the window) and starts no run of its own.
+    Program p;
+    Panel panel(p);
+    QDir(p.dir.path()).mkdir("out");
+    panel.setWindow("20120815", "0000", "20120815", "2400");
+    panel.chooseFiles({fov("Lumo_UBE_FOV_prediction_20120815T000000.txt")});
+    panel.chooseFolder(p.dir.path() + "/out");
+    auto* generate = p.find<QPushButton>("btnCreateSatKML");
+    bool clickedDuringRun = false;
+    QTimer::singleShot(0, generate, [&] {
+        clickedDuringRun = true;
+        generate->click();
+    });
+    panel.generate();
+    QVERIFY(clickedDuringRun);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Generate Satellite Overpass KML File ..."});
+    QVERIFY(generate->isEnabled());
 }
 
 void SatellitePanelTest::secondOfThreeFailsAndTheUserGoesOnOrStops()
