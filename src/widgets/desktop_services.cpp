@@ -55,10 +55,12 @@ public:
         }
         const QFileInfo target(this->target());
         if (target.exists()) {
-            const auto answer = QMessageBox::warning(
-                this, windowTitle(), tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes) return;
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setDefaultButton(QMessageBox::No);
+            box.setTextFormat(Qt::PlainText);  // the name as it stands, whatever it holds
+            if (box.exec() != QMessageBox::Yes) return;
         }
         QFileDialog::accept();
     }

@@ -117,6 +117,8 @@ void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten_data()
                                      << "plan.dat.txt";
     QTest::newRow("upper case") << "route.TXT"
                                 << "route.TXT";
+    QTest::newRow("markup in the name, shown as typed") << "<b>keep"
+                                                        << "<b>keep.txt";
 }
 
 void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
@@ -128,9 +130,11 @@ void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
 
     // No keeps the dialog open on its name; Cancel then ends it with nothing chosen.
     QString asked;
+    int format = -1;
     whenShown<QFileDialog>([&](QFileDialog* d) {
         whenShown<QMessageBox>([&, d](QMessageBox* box) {
             asked = box->text();
+            format = box->textFormat();
             box->button(QMessageBox::No)->click();
             QTimer::singleShot(50, d, [d] {
                 QVERIFY(d->isVisible());
@@ -141,6 +145,7 @@ void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
     });
     QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"), QString());
     QCOMPARE(asked, existing + " already exists.\nDo you want to replace it?");
+    QCOMPARE(format, int(Qt::PlainText));
 
     // Yes gives the name that will be written.
     whenShown<QFileDialog>([&](QFileDialog* d) {
