@@ -33,10 +33,10 @@ TEST(CalcCli, CalculatesAWorksheetToStandardOutput)
 TEST(CalcCli, WritesToAFileAndReportsAnUnwritableOne)
 {
     const fs::path out = fs::temp_directory_path() / ("korvane-calc-" + std::to_string(::getpid()) + ".txt");
-    Outcome o = run("calc " + data("five_waypoints.txt") + " -o " + quote(out.string()));
+    Outcome o = run("calc " + data("five_waypoints.txt") + " -o " + shellQuote(out.string()));
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, "");
-    const std::string written = slurp(out);
+    const std::string written = readBytes(out);
     EXPECT_EQ(written, run("calc " + data("five_waypoints.txt")).out);
     fs::remove(out);
 
@@ -75,7 +75,7 @@ TEST(CalcCli, ARejectedWorksheetIsWrittenWithEveryCell)
     // An empty delay before an altitude and a comment, an empty row before a last row: the
     // worksheet comes back as it was read (the comment with the blank that reading appends).
     const fs::path in = fs::temp_directory_path() / ("korvane-gaps-" + std::to_string(::getpid()) + ".txt");
-    const std::string fixture = slurp(std::string(KORVANE_TEST_DATA) + "/five_waypoints.txt");
+    const std::string fixture = readBytes(std::string(KORVANE_TEST_DATA) + "/five_waypoints.txt");
     const std::string header = fixture.substr(0, fixture.find("\r\n") + 2);
     const std::string rows = "45.5, -120.25, 150,  , 3000,  ,  ,  ,  ,  ,  ,  ,  ,  ,  , climb \r\n"
                              "95, -120, 150\r\n"
@@ -83,7 +83,7 @@ TEST(CalcCli, ARejectedWorksheetIsWrittenWithEveryCell)
                              "47, -118, 140,  , 2000\r\n"
                              "\r\n";
     std::ofstream(in, std::ios::binary) << header << rows;
-    const Outcome o = run("calc " + quote(in.string()));
+    const Outcome o = run("calc " + shellQuote(in.string()));
     fs::remove(in);
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.err, "Latitude Input Error ...\nLatitude #2 entered invalid, value = 95.000000\n");

@@ -16,9 +16,9 @@ using namespace korvane::testing;
 std::string ogrListing(const fs::path& file)
 {
     const fs::path out = file.string() + ".ogr";
-    const std::string cmd = "ogrinfo -ro -al " + quote(file.string()) + " >" + quote(out.string()) + " 2>&1";
+    const std::string cmd = "ogrinfo -ro -al " + shellQuote(file.string()) + " >" + shellQuote(out.string()) + " 2>&1";
     const int status = std::system(cmd.c_str());
-    const std::string text = slurp(out);
+    const std::string text = readBytes(out);
     fs::remove(out);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }
@@ -34,7 +34,7 @@ class CoincideCli : public ::testing::Test {
 protected:
     ScratchDir scratch{"coincidecli"};
     const fs::path dir = scratch.path();
-    std::string in(const char* name) const { return quote((dir / name).string()); }
+    std::string in(const char* name) const { return shellQuote((dir / name).string()); }
 
     // A ground track along the equator, latitude -0.45 to 0.45 while the longitude runs from
     // -4.5 to 4.5, one record a minute from 12:00: it passes (0, 0) at 12:04:30.
@@ -48,7 +48,7 @@ protected:
             std::snprintf(line, sizeof line, "20120815T12%02d00.000Z %.4f %.4f\n", i, -0.45 + 0.1 * i, -4.5 + i);
             out << line;
         }
-        return quote(path.string());
+        return shellQuote(path.string());
     }
 };
 
@@ -62,10 +62,10 @@ TEST_F(CoincideCli, MeridianFlightCrossesTheEquatorTrackOnceWithTheOffsetByHand)
     EXPECT_NE(o.out.find("\ncrossing\tTEST\t0\t2012-08-15T14:18:31Z\t2012-08-15T12:04:30Z\t+134.0\t0.000\t0.000\t"),
               std::string::npos)
         << o.out;
-    const std::string csv = slurp(dir / "c.csv");
+    const std::string csv = readBytes(dir / "c.csv");
     EXPECT_NE(csv.find("\r\ncrossing,TEST,0,2012-08-15T14:18:31Z,2012-08-15T12:04:30Z,+134.0,"), std::string::npos);
 
-    const std::string kml = slurp(dir / "c.kml");
+    const std::string kml = readBytes(dir / "c.kml");
     EXPECT_TRUE(parseKml(kml)) << parseKml(kml).errors;
     const std::string listing = ogrListing(dir / "c.kml");
     EXPECT_NE(listing.find("Name (String) = TEST 12:04Z (+134.0 min)"), std::string::npos) << listing;
@@ -106,17 +106,17 @@ TEST_F(CoincideCli, NoRowsOutsideTheSpanAndClearErrors)
 
 TEST_F(CoincideCli, KmlTimeTagsReadByLibkmlAndGdalAndNothingChangesWithoutThem)
 {
-    const std::string common = " --app-dir " + quote(dir.string());
+    const std::string common = " --app-dir " + shellQuote(dir.string());
     ASSERT_EQ(run("kml " + data("meridian_flight.txt") + " -o " + in("plain.kml") + common).exitCode, 0);
     ASSERT_EQ(
         run("kml " + data("meridian_flight.txt") + " -o " + in("dated.kml") + common + " --date 2012-08-15").exitCode,
         0);
-    EXPECT_EQ(slurp(dir / "plain.kml"), slurp(dir / "dated.kml"));  // a date alone changes nothing
+    EXPECT_EQ(readBytes(dir / "plain.kml"), readBytes(dir / "dated.kml"));  // a date alone changes nothing
 
     const Outcome o = run("kml " + data("meridian_flight.txt") + " -o " + in("tagged.kml") + common +
                           " --date 2012-08-15 --time-tags");
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    const std::string doc = slurp(dir / "tagged.kml");
+    const std::string doc = readBytes(dir / "tagged.kml");
     EXPECT_TRUE(parseKml(doc)) << parseKml(doc).errors;
     EXPECT_NE(doc.find("<TimeStamp><when>2012-08-15T14:00:00Z</when></TimeStamp>\r\n"), std::string::npos);
     EXPECT_NE(doc.find("<TimeStamp><when>2012-08-15T14:37:03Z</when></TimeStamp>\r\n"), std::string::npos);
@@ -146,18 +146,18 @@ TEST_F(CoincideCli, OverpassTimeTagsFromTheRecordStampsReadByGdal)
     const std::string window = " --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 -o ";
     fs::create_directories(dir / "plain");
     fs::create_directories(dir / "tagged");
-    ASSERT_EQ(run("overpass" + window + in("plain") + " " + quote(fov.string())).exitCode, 0);
-    const Outcome o = run("overpass" + window + in("tagged") + " --time-tags " + quote(fov.string()));
+    ASSERT_EQ(run("overpass" + window + in("plain") + " " + shellQuote(fov.string())).exitCode, 0);
+    const Outcome o = run("overpass" + window + in("tagged") + " --time-tags " + shellQuote(fov.string()));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const fs::path doc = dir / "tagged" / "TEST_20120815_0000_20120815_2400.kml";
-    const std::string text = slurp(doc);
+    const std::string text = readBytes(doc);
     EXPECT_TRUE(parseKml(text)) << parseKml(text).errors;
     // The stamp without a fraction (120200Z) breaks the record rule and is skipped.
     EXPECT_NE(text.find("<TimeSpan><begin>2012-08-15T12:00:00.250Z</begin><end>2012-08-15T12:03:00.000Z</end>"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<TimeStamp><when>2012-08-15T12:01:00.500Z</when></TimeStamp>"), std::string::npos);
-    EXPECT_EQ(slurp(dir / "plain" / "TEST_20120815_0000_20120815_2400.kml").find("<TimeS"), std::string::npos);
+    EXPECT_EQ(readBytes(dir / "plain" / "TEST_20120815_0000_20120815_2400.kml").find("<TimeS"), std::string::npos);
     const std::string listing = ogrListing(doc);
     EXPECT_NE(listing.find("begin (DateTime) = 2012/08/15 12:00:00.250"), std::string::npos) << listing;
     EXPECT_NE(listing.find("timestamp (DateTime) = 2012/08/15 12:01:00.500"), std::string::npos);

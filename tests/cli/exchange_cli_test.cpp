@@ -15,7 +15,7 @@ class ExchangeCli : public ::testing::Test {
 protected:
     ScratchDir scratch{"exchcli"};
     const fs::path dir = scratch.path();
-    std::string in(const std::string& name) const { return quote((dir / name).string()); }
+    std::string in(const std::string& name) const { return shellQuote((dir / name).string()); }
 };
 
 TEST_F(ExchangeCli, GpxWritesAValidFileAndPrintsItsPath)
@@ -26,7 +26,7 @@ TEST_F(ExchangeCli, GpxWritesAValidFileAndPrintsItsPath)
     const std::string check =
         "xmllint --noout --schema " + data("exchange/gpx-1.1.xsd") + " " + in("flight.gpx") + " 2>/dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0);
-    EXPECT_NE(slurp(dir / "flight.gpx").find("<rtept lat=\"38\" lon=\"-75\">"), std::string::npos);
+    EXPECT_NE(readBytes(dir / "flight.gpx").find("<rtept lat=\"38\" lon=\"-75\">"), std::string::npos);
 }
 
 TEST_F(ExchangeCli, GpxPointsGetTheirTimesWithAFlightDate)
@@ -34,10 +34,10 @@ TEST_F(ExchangeCli, GpxPointsGetTheirTimesWithAFlightDate)
     writeFile(dir / "timed.txt", "header\r\n37.5, -76.5, 160, 0, 300,  , 13:30, 09:30\r\n38, -75, 160, 10, 6000\r\n");
     Outcome o = run("gpx " + in("timed.txt") + " -o " + in("t.gpx"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(slurp(dir / "t.gpx").find("<time>"), std::string::npos);  // no date, no times
+    EXPECT_EQ(readBytes(dir / "t.gpx").find("<time>"), std::string::npos);  // no date, no times
     o = run("gpx " + in("timed.txt") + " -o " + in("t.gpx") + " --date 2012-08-15");
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    const std::string gpx = slurp(dir / "t.gpx");
+    const std::string gpx = readBytes(dir / "t.gpx");
     EXPECT_NE(
         gpx.find(
             "<rtept lat=\"37.5\" lon=\"-76.5\">\r\n      <ele>300</ele>\r\n      <time>2012-08-15T13:30:00Z</time>"),
@@ -64,7 +64,7 @@ TEST_F(ExchangeCli, ImportWritesAWorksheetThatKeepsEveryPointAndCalculates)
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, (dir / "bag.txt").string() + "\n");
     EXPECT_EQ(o.err, "");
-    const std::string sheet = slurp(dir / "bag.txt");
+    const std::string sheet = readBytes(dir / "bag.txt");
     // Every row keeps its altitude and comment; the cells between stay empty.
     EXPECT_NE(sheet.find("\r\n37.0853, -76.3809, 150,  , 10,  , Enter_initial_value_here, Enter_initial_value_here, "
                          " ,  ,  ,  ,  ,  ,  , KPHF - Depart\r\n"),
@@ -84,14 +84,14 @@ TEST_F(ExchangeCli, TrackCommentsTravelOnlyWhenAsked)
     ASSERT_EQ(
         run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("plain") + " --app-dir " + in("")).exitCode,
         0);
-    EXPECT_EQ(slurp(dir / "plain.kml").find("ExtendedData"), std::string::npos);
+    EXPECT_EQ(readBytes(dir / "plain.kml").find("ExtendedData"), std::string::npos);
     ASSERT_EQ(run("kml " + data("../../examples/survey_flight.txt") + " -o " + in("noted") + " --app-dir " + in("") +
                   " --comments")
                   .exitCode,
               0);
     const Outcome o = run("import " + in("noted.kml") + " -o " + in("back.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    const std::string sheet = slurp(dir / "back.txt");
+    const std::string sheet = readBytes(dir / "back.txt");
     for (const char* comment : {"Depart Langley", "end of survey line", "return"})
         EXPECT_NE(sheet.find(comment), std::string::npos) << comment << "\n" << sheet;
 }
@@ -101,7 +101,7 @@ TEST_F(ExchangeCli, ImportAndGpxGiveBackTheFlight)
     ASSERT_EQ(run("gpx " + data("five_waypoints.txt") + " -o " + in("f.gpx")).exitCode, 0);
     const Outcome o = run("import " + in("f.gpx") + " -o " + in("back.txt") + " --speed 160");
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    const std::string sheet = slurp(dir / "back.txt");
+    const std::string sheet = readBytes(dir / "back.txt");
     EXPECT_NE(sheet.find("\r\n37.5, -76.5, 160,  , 300\r\n38, -75, 160,  , 6000\r\n39.2, -74.1, 160,  , 9000\r\n"
                          "38.6, -73.2, 160,  , 9000\r\n37.5, -76.5, 160,  , 100\r\n"),
               std::string::npos)
@@ -111,27 +111,27 @@ TEST_F(ExchangeCli, ImportAndGpxGiveBackTheFlight)
 TEST_F(ExchangeCli, KmlToKmzWritesOnlyThePackage)
 {
     const Outcome o = run("kml " + data("five_waypoints.txt") + " -o " + in("f.kmz") + " --app-dir " +
-                          quote(fs::path(KORVANE_TEST_DATA).parent_path().parent_path().string()));
+                          shellQuote(fs::path(KORVANE_TEST_DATA).parent_path().parent_path().string()));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, (dir / "f.kmz").string() + "\n");
     EXPECT_EQ(std::system(("unzip -tq " + in("f.kmz") + " >/dev/null").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "ZeDazodaDeriro.kml"));
     const Outcome back = run("import " + in("f.kmz") + " -o " + in("k.txt"));
     ASSERT_EQ(back.exitCode, 0) << back.err;
-    EXPECT_NE(slurp(dir / "k.txt").find("\r\n37.5, -76.5,  ,  , 300\r\n38, -75,  ,  , 6000\r\n"), std::string::npos)
-        << slurp(dir / "k.txt");
+    EXPECT_NE(readBytes(dir / "k.txt").find("\r\n37.5, -76.5,  ,  , 300\r\n38, -75,  ,  , 6000\r\n"), std::string::npos)
+        << readBytes(dir / "k.txt");
 }
 
 TEST_F(ExchangeCli, OverpassKmzWritesPackages)
 {
     const std::string top = fs::path(KORVANE_TEST_DATA).parent_path().parent_path().string();
     const Outcome o = run("overpass --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 -o " +
-                          quote(dir.string()) + " --app-dir " + quote(top) + " --kmz " +
-                          quote(top + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"));
+                          shellQuote(dir.string()) + " --app-dir " + shellQuote(top) + " --kmz " +
+                          shellQuote(top + "/examples/Lumo_UBE_FOV_prediction_20120815T000000.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const fs::path kmz = dir / "LUMO-UBE_20120815_0000_20120815_2400.kmz";
     EXPECT_EQ(o.out, kmz.string() + "\n");
-    EXPECT_EQ(std::system(("unzip -tq " + quote(kmz.string()) + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system(("unzip -tq " + shellQuote(kmz.string()) + " >/dev/null").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "LUMO-UBE_20120815_0000_20120815_2400.kml"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(ExchangeCli, ExitCodesAsTheOtherCommands)
         {"import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed", 1, "--speed needs"},
         {"import " + in("missing.gpx") + " -o " + in("w.txt"), 1, "Import GPX ..."},
         {"import " + in("broken.gpx") + " -o " + in("w.txt"), 2, "Can't import \"broken.gpx\": line 1:"},
-        {"import " + data("exchange/flight_bag.gpx") + " -o " + quote((dir / "no" / "w.txt").string()), 1,
+        {"import " + data("exchange/flight_bag.gpx") + " -o " + shellQuote((dir / "no" / "w.txt").string()), 1,
          "Open File Error..."},
         {"kml " + data("five_waypoints.txt") + " -o " + in("f.kmz") + " --keep", 1,
          "--keep is for the collection file"},

@@ -15,13 +15,13 @@ class OverpassCli : public ::testing::Test {
 protected:
     korvane::testing::ScratchDir scratch{"ovcli"};
     const fs::path dir = scratch.path();
-    std::string fov(const char* name) const { return quote(std::string(KORVANE_TEST_DATA) + "/fov/" + name); }
+    std::string fov(const char* name) const { return shellQuote(std::string(KORVANE_TEST_DATA) + "/fov/" + name); }
     std::string window = " --start-date 20120815 --start-time 0000 --stop-date 20120815 --stop-time 2400 ";
 };
 
 TEST_F(OverpassCli, WritesEveryDocumentAndPrintsItsPath)
 {
-    const Outcome o = run("overpass" + window + "-o " + quote(dir.string()) + " --app-dir /opt/korvane " +
+    const Outcome o = run("overpass" + window + "-o " + shellQuote(dir.string()) + " --app-dir /opt/korvane " +
                           fov("Zo-Lint_subsatellite_prediction_20120815T000000.txt") + " " +
                           fov("vesk_vorna_fov_prediction_20120815T000000.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -30,14 +30,14 @@ TEST_F(OverpassCli, WritesEveryDocumentAndPrintsItsPath)
                          "VESK_20120815_0000_20120815_2400.kml\n" + base +
                          "VESK-VORNA_20120815_0000_20120815_2400.kml\n");
     EXPECT_NE(o.err.find("ALL DONE.  Successfully created KML output files:"), std::string::npos);
-    const std::string doc = slurp(dir / "VESK-VORNA_20120815_0000_20120815_2400.kml");
+    const std::string doc = readBytes(dir / "VESK-VORNA_20120815_0000_20120815_2400.kml");
     EXPECT_NE(doc.find("<href>/opt/korvane/models/ff7fff00.dae</href>"), std::string::npos);
     EXPECT_TRUE(parseKml(doc)) << parseKml(doc).errors;
 }
 
 TEST_F(OverpassCli, AReusedOutputNameIsNumberedAndPrinted)
 {
-    const Outcome o = run("overpass" + window + "-o " + quote(dir.string()) + " " +
+    const Outcome o = run("overpass" + window + "-o " + shellQuote(dir.string()) + " " +
                           fov("Vesk_subsat_prediction_20120815T000000.txt") + " " +
                           fov("Zo-Lint_subsatellite_prediction_20120815T000000.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -53,8 +53,8 @@ TEST_F(OverpassCli, AReusedOutputNameIsNumberedAndPrinted)
 TEST_F(OverpassCli, AFailedFileDoesNotStopTheRun)
 {
     const Outcome o =
-        run("overpass" + window + "-o " + quote(dir.string()) + " /nonexistent/Dorn_prediction_20120815T000000.txt " +
-            fov("Vesk_subsat_prediction_20120815T000000.txt"));
+        run("overpass" + window + "-o " + shellQuote(dir.string()) +
+            " /nonexistent/Dorn_prediction_20120815T000000.txt " + fov("Vesk_subsat_prediction_20120815T000000.txt"));
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.out, dir.string() + "/VESK_20120815_0000_20120815_2400.kml\n");
     EXPECT_NE(o.err.find("ALL DONE. However problems were encountered"), std::string::npos);
@@ -63,7 +63,7 @@ TEST_F(OverpassCli, AFailedFileDoesNotStopTheRun)
 TEST_F(OverpassCli, ValidationAndUsage)
 {
     Outcome o = run("overpass --start-date 2012mmdd --start-time 0000 --stop-date 20120815 --stop-time 2400 -o " +
-                    quote(dir.string()) + " " + fov("Vesk_subsat_prediction_20120815T000000.txt"));
+                    shellQuote(dir.string()) + " " + fov("Vesk_subsat_prediction_20120815T000000.txt"));
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("Error: Start/Stop Dates and/or Times..."), std::string::npos);
     EXPECT_TRUE(fs::is_empty(dir));

@@ -67,6 +67,14 @@ inline worksheet::Worksheet sheetWithRows(const std::vector<std::vector<std::str
     return ws;
 }
 
+// s in single quotes for a shell command line.
+inline std::string shellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 // The whole file; empty when it cannot be read.
 inline std::string readBytes(const std::filesystem::path& p)
 {

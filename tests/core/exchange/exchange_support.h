@@ -16,14 +16,9 @@
 #include <utility>
 #include <vector>
 
-namespace korvane::testing {
+#include "core/test_support.h"
 
-inline std::string shellQuote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+namespace korvane::testing {
 
 // Runs a command line; its exit status, its output (stdout and stderr) in output.
 inline int runTool(const std::string& command, std::string* output = nullptr)
