@@ -211,6 +211,9 @@ void CoincidenceWindow::find()
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window takes clicks until the progress dialog shows: a second click on Find (a double
+    // click) must not start a search inside this one.
+    findButton_->setEnabled(false);
     coincide::SearchResult found;
     try {
         found = coincide::findCoincidences(*timed.flight, files, settings, prompt_, [&](int done, int total) {
@@ -221,9 +224,11 @@ void CoincidenceWindow::find()
             return !progress.wasCanceled();
         });
     } catch (...) {
+        findButton_->setEnabled(true);
         QApplication::restoreOverrideCursor();
         throw;
     }
+    findButton_->setEnabled(true);
     QApplication::restoreOverrideCursor();
     rows_ = found.rows;
     fillTable();

@@ -86,6 +86,7 @@ private slots:
     void trackTimeTagsOnlyWhenTicked();
     void overpassTimeTagsFromThePanel();
     void coincidenceTableFindSortCopySave();
+    void aSecondClickDuringFindStartsNoSecondSearch();
     void coincidenceErrors();
     void coincidenceSaveAsksForTheFileReallyWritten_data();
     void coincidenceSaveAsksForTheFileReallyWritten();
@@ -254,6 +255,30 @@ void FlightTimeTest::coincidenceTableFindSortCopySave()
     QTest::mouseClick(w->findChild<QPushButton*>("btnFindCoincidences"), Qt::LeftButton);
     QCOMPARE(t->rowCount(), 0);
     QVERIFY(!w->findChild<QPushButton*>("btnSaveCoincidenceCsv")->isEnabled());
+}
+
+void FlightTimeTest::aSecondClickDuringFindStartsNoSecondSearch()
+{
+    // A double click on Find: the second click comes while the search is going (before its
+    // progress dialog shows and blocks the window) and starts no search of its own, so that a
+    // file that cannot be read is reported once.
+    Program p;
+    openMeridianFlight(p);
+    gui::CoincidenceWindow* w = openCoincidences(p);
+    QVERIFY(w);
+    p.dialogs.fileLists.push_back({p.dir.path() + "/missing_prediction_20120815T000000.txt", equatorFov(p)});
+    QTest::mouseClick(w->findChild<QPushButton*>("btnCoincidenceBrowse"), Qt::LeftButton);
+    p.prompt.messages.clear();
+    auto* find = w->findChild<QPushButton*>("btnFindCoincidences");
+    bool clickedDuringSearch = false;
+    QTimer::singleShot(0, find, [&] {
+        clickedDuringSearch = true;
+        find->click();
+    });
+    QTest::mouseClick(find, Qt::LeftButton);
+    QVERIFY(clickedDuringSearch);
+    QCOMPARE(p.prompt.messages.size(), size_t(1));
+    QVERIFY(find->isEnabled());
 }
 
 void FlightTimeTest::coincidenceErrors()
