@@ -266,6 +266,9 @@ bool Document::open(const std::string& path)
     Worksheet opened = ws_;
     if (!loadWorksheetFile(path, opened)) return false;
     ws_ = opened;
+    // The results of the last Calculate belong to the cells before: until Calculate runs on the
+    // opened flight, the exports and the profile warn instead of showing the other flight.
+    calcCurrent_ = false;
     editPending_ = false;
     undoStack_->clear();
     unsavedMark_ = false;

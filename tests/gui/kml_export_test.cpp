@@ -53,6 +53,7 @@ private slots:
     void theButtonBarKeepsItsLayoutWhateverItShows();
     void aHandOffThatFailsNamesTheCollectionFileOnce();
     void aRejectedCalculationIsNotCurrent();
+    void anOpenedFlightIsNotExportedWithTheResultsOfAnother();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -371,3 +372,32 @@ int main(int argc, char** argv)
 }
 
 #include "kml_export_test.moc"
+
+void KmlExportTest::anOpenedFlightIsNotExportedWithTheResultsOfAnother()
+{
+    // Calculate one flight, open another: Save as KML warns until the opened flight is
+    // calculated, instead of writing the track of the flight that is no longer shown.
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    const QString other = p.dir.path() + "/other.txt";
+    QFile f(other);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("header\r\n10, 20, 150\r\n11, 21, 150\r\n");
+    f.close();
+    p.doc().setWorksheetSaved(true);
+    p.dialogs.paths = {other};
+    p.find<QAction>("mLoad")->trigger();
+    QCOMPARE(p.cell(colLat, 1), QString("10"));
+    p.prompt.messages.clear();
+    p.dialogs.paths = {p.dir.path() + "/t"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
+    QVERIFY(!QFile::exists(p.dir.path() + "/t.kml"));
+
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    p.prompt.messages.clear();
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QVERIFY(p.prompt.messages.empty());
+    QVERIFY(readText(p.dir.path() + "/t.kml").contains("20,10,0"));
+}

@@ -36,7 +36,7 @@ private slots:
     void cancelledSaveMarksTheWorksheetUnsaved();
     void failedSaveThenSaveToAWritableFolder();
     void openFailureLeavesTheWorksheet();
-    void openCountsWaypointsAndKeepsTheFlags();
+    void openCountsWaypointsAndLeavesNoCurrentResults();
     void copyCutAndPasteThroughTheClipboard();
     void pasteLimitsAndSeparators();
     void pasteFromASpreadsheetLandsInItsCells();
@@ -90,7 +90,7 @@ void WorksheetIoTest::saveThenOpenRoundTrips()
     QCOMPARE(q.cell(colAltitude, 2), QString("200"));
     QCOMPARE(q.form->model()->data(q.form->model()->index(0, colLon), Qt::DisplayRole).toString(), QString("-76.5"));
     QCOMPARE(q.ws().waypointCount(), 2);
-    QVERIFY(q.doc().calcCurrent());  // opening changes neither flag
+    QVERIFY(!q.doc().calcCurrent());  // the opened flight is not yet calculated
     QVERIFY(q.doc().worksheetSaved());
     QCOMPARE(Program::focus(), static_cast<QWidget*>(q.grid()));
 }
@@ -224,7 +224,7 @@ void WorksheetIoTest::openFailureLeavesTheWorksheet()
     QCOMPARE(p.form->statusText(1), QString("TXT Filename ..."));
 }
 
-void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
+void WorksheetIoTest::openCountsWaypointsAndLeavesNoCurrentResults()
 {
     Program p;
     const QString path = p.dir.path() + "/odd.txt";
@@ -240,7 +240,8 @@ void WorksheetIoTest::openCountsWaypointsAndKeepsTheFlags()
     QCOMPARE(p.ws().waypointCount(), 2);  // "1,2" is too short to count; the last line has no line end
     QCOMPARE(p.cell(colLon, 2), QString("20"));
     QCOMPARE(p.cell(colSpeed, 4), QString("50"));
-    QVERIFY(p.doc().calcCurrent());
+    // The results of the earlier calculation are not those of the opened flight.
+    QVERIFY(!p.doc().calcCurrent());
     // The edits were given up; what is shown now is the file as it was opened.
     QVERIFY(p.doc().worksheetSaved());
 }
