@@ -233,6 +233,12 @@ private:
         if (!readName(target)) return false;
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l')
             return false;
+        // The target ends the instruction or a blank follows it.
+        if (starts("?>")) {
+            i_ += 2;
+            return true;
+        }
+        if (i_ >= s_.size() || !isSpace(s_[i_])) return false;
         while (i_ < s_.size()) {
             if (starts("?>")) {
                 i_ += 2;

@@ -86,6 +86,12 @@ TEST(XmlText, WellFormedFragments)
         {"<a><![CDATA[open</a>", false},
         {"<?xml version=\"1.0\"?><a/>", false},
         {"<!DOCTYPE a><a/>", false},
+        {"<a><?pi data?></a>", true},
+        {"<a><?pi?></a>", true},
+        {"<a><?pi\tx?></a>", true},
+        {"<a><?older><o>/<1onpepen>\r\n<NLrval</refreshMode><?>refJres</a>", false},
+        {"<a><?pi-x></a>", false},
+        {"<a><??></a>", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
