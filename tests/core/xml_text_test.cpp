@@ -59,7 +59,7 @@ TEST(XmlText, EscapingForEachPlace)
 TEST(XmlText, WellFormedFragments)
 {
     const struct {
-        const char* text;
+        std::string text;
         bool wellFormed;
     } cases[] = {
         {"<NetworkLink><name>a.kml</name><Url><href>/t/a.kml</href></Url></NetworkLink>", true},
@@ -91,14 +91,14 @@ TEST(XmlText, WellFormedFragments)
         {"<a><?pi\tx?></a>", true},
         {"<a><?older><o>/<1onpepen>\r\n<NLrval</refreshMode><?>refJres</a>", false},
         {"<a><?pi-x></a>", false},
-        {"<a><??></a>", false},
+        {"<a><?" "?></a>", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(isWellFormedFragment(c.text), c.wellFormed);
         // The checker agrees with libxml2 on each case.
-        const bool xml = testing::xmlErrors(std::string("<r>") + c.text + "</r>").empty();
-        if (std::string(c.text).rfind("<?xml", 0) != 0 && std::string(c.text).rfind("<!DOCTYPE", 0) != 0) {
+        const bool xml = testing::xmlErrors("<r>" + c.text + "</r>").empty();
+        if (c.text.rfind("<?xml", 0) != 0 && c.text.rfind("<!DOCTYPE", 0) != 0) {
             EXPECT_EQ(xml, c.wellFormed);
         }
     }
