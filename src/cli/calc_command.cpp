@@ -4,6 +4,7 @@
 #include "calc/calculate.h"
 #include "commands.h"
 #include "safe_file.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 #include "worksheet/worksheet_file.h"
 
@@ -113,13 +114,7 @@ int runCalc(const std::vector<std::string>& args)
     if (code == exitUsage) return code;
 
     const std::string text = worksheet::worksheetFileText(ws);
-    if (!haveOutput) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-            std::fputs("korvane-cli calc: cannot write to standard output\n", stderr);
-            return exitUsage;
-        }
-        return code;
-    }
+    if (!haveOutput) return writeStandardOutput("calc", text) ? code : exitUsage;
     if (!writeFileSafely(output, text)) {
         prompt.show(MessageKind::Error, "Open File Error...",
                     "Can't create destination file.\n\nDisk maybe full or write access is denied.\n"

@@ -10,6 +10,7 @@
 #include "kml/collection_file.h"
 #include "kml/kml_text.h"
 #include "kml/save_track.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 
 extern char** environ;
@@ -174,9 +175,9 @@ int runKml(const std::vector<std::string>& args)
     if (kmz) {
         if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt))
             return exitUsage;
-        std::printf("%s\n", kmlFileName.c_str());
+        const bool printed = writeStandardOutput("kml", kmlFileName + "\n");
         if (a.open) openOnDesktop(kmlFileName);
-        return exitOk;
+        return printed ? exitOk : exitUsage;
     }
     if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
         kml::SaveOutcome::Written) {
@@ -184,9 +185,9 @@ int runKml(const std::vector<std::string>& args)
                      options.appDir.c_str());
         return exitUsage;
     }
-    std::printf("%s\n%s\n", kmlFileName.c_str(), kml::collectionPath(options.appDir).c_str());
+    const bool printed = writeStandardOutput("kml", kmlFileName + "\n" + kml::collectionPath(options.appDir) + "\n");
     if (a.open) openOnDesktop(kml::collectionPath(options.appDir));
-    return exitOk;
+    return printed ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "satellite/batch.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 
 namespace korvane::cli {
@@ -96,13 +97,15 @@ int runOverpass(const std::vector<std::string>& args)
 
     StderrPrompt prompt;
     const satellite::BatchResult result = satellite::runOverpassBatch(input, prompt);
+    std::string written;
     for (const satellite::FileOutcome& o : result.outcomes) {
-        if (o.ok) std::printf("%s\n", o.outputPath.c_str());
+        if (o.ok) written += o.outputPath + "\n";
         if (o.skippedLines > 0)
             std::fprintf(stderr, "%s: %lld record lines skipped\n", o.outputPath.c_str(), o.skippedLines);
     }
+    const bool printed = writeStandardOutput("overpass", written);
     if (result.validated) prompt.show(MessageKind::Info, satellite::summaryCaption, satellite::summaryText(result, 30));
-    return result.failed ? exitRejected : exitOk;
+    return result.failed ? exitRejected : printed ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

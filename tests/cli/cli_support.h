@@ -21,13 +21,16 @@ struct Outcome {
     std::string out, err;
 };
 
-inline Outcome run(const std::string& args)
+// stdoutRedirect: the shell's redirection of standard output (">/dev/full", ">&-") instead of
+// a file that is read back.
+inline Outcome run(const std::string& args, const std::string& stdoutRedirect = "")
 {
     static int counter = 0;
     const fs::path base =
         fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    const std::string cmd = shellQuote(KORVANE_CLI) + " " + args + " >" + shellQuote(base.string() + ".out") + " 2>" +
-                            shellQuote(base.string() + ".err");
+    const std::string out = stdoutRedirect.empty() ? ">" + shellQuote(base.string() + ".out") : stdoutRedirect;
+    const std::string cmd =
+        shellQuote(KORVANE_CLI) + " " + args + " " + out + " 2>" + shellQuote(base.string() + ".err");
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
