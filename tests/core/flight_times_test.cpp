@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "text.h"
 #include "utc.h"
 #include "worksheet/worksheet_file.h"
 
@@ -214,6 +215,30 @@ TEST(FlightTimes, GreatCirclePointsOnKnownCircles)
     calc::greatCirclePoint(10, 20, 10, 20, 0.7, lat, lon);
     EXPECT_EQ(lat, 10);
     EXPECT_EQ(lon, 20);
+}
+
+TEST(FlightTimes, AWaypointWithoutDelayIsOneInstant)
+{
+    // Many legs without a delay and one with: the aircraft holds only where the delay is.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({text::format("%.3f", 0.37 * i), text::format("%.3f", 0.91 * (i % 7)), "123.4",
+                        i == 20 ? "7.5" : ""});
+    const Calculated f = calculatedFlight("23:17", rows);
+    ASSERT_EQ(f.flight.waypoints.size(), 40u);
+    for (size_t i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const calc::TimedWaypoint& w = f.flight.waypoints[i];
+        EXPECT_EQ(w.depart - w.arrive, i == 20 ? 450.0 : 0.0);
+    }
+    // One sample per waypoint without a delay, two where it holds; the instants only grow.
+    const std::vector<calc::TrackSample> samples = calc::trackSamples(f.flight);
+    size_t atWaypoints = 0;
+    for (size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].t, samples[i - 1].t) << i;
+    for (const calc::TrackSample& s : samples)
+        for (const calc::TimedWaypoint& w : f.flight.waypoints)
+            if (s.t == w.arrive || s.t == w.depart) ++atWaypoints;
+    EXPECT_EQ(atWaypoints, 41u);
 }
 
 }  // namespace

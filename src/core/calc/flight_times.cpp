@@ -69,10 +69,11 @@ FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Dat
         if (i == 0) {
             w.arrive = w.depart = start;
         } else {
-            // The leg's flying time brings the aircraft here; the rest of its time is the delay.
+            // The leg's flying time brings the aircraft here; the rest of its time is the delay,
+            // taken from the departure so that a waypoint without one is a single instant.
             const Leg& leg = legs.legs[i - 1];
             w.depart = start + leg.cumSeconds;
-            w.arrive = flight.waypoints.back().depart + leg.distanceKm / plan.waypoints[i - 1].speed * 1000.0;
+            w.arrive = w.depart - p.delay.value_or(0) * 60;
         }
         flight.waypoints.push_back(w);
     }
