@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "calc/calculate.h"
 #include "commands.h"
@@ -49,6 +51,27 @@ int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::Ca
         prompt.show(MessageKind::Error, applicationTitle, e.what());
         return exitRejected;
     }
+}
+
+bool absolutePath(const char* command, const std::string& path, std::string& out)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+    if (ec || p.empty()) {
+        std::fprintf(stderr, "korvane-cli %s: the current folder cannot be found (%s), so '%s' has no place\n", command,
+                     (ec ? ec.message() : std::string(std::strerror(ENOENT))).c_str(), path.c_str());
+        return false;
+    }
+    out = p.lexically_normal().string();
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
+}
+
+bool namesFolder(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() || name == "." || name == "..";
 }
 
 bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error)

@@ -76,11 +76,13 @@ Args parseInOut(const std::vector<std::string>& args, const char* what, Extra ex
 
 GpxArgs parseGpxArgs(const std::vector<std::string>& args)
 {
-    return parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs& a, const std::vector<std::string>& args, size_t& i) {
+    GpxArgs a = parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs& a, const std::vector<std::string>& args, size_t& i) {
         if (args[i] != "--date") return false;
         readDateArg(args, i, a.date, a.error);
         return true;
     });
+    if (a.error.empty() && !a.help && namesFolder(a.output)) a.error = "-o needs one file name";
+    return a;
 }
 
 ImportArgs parseImportArgs(const std::vector<std::string>& args)

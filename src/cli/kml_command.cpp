@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "commands.h"
 #include "exchange/kmz_writer.h"
@@ -18,8 +17,6 @@ extern char** environ;
 namespace korvane::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void kmlUsage()
 {
@@ -94,7 +91,7 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
         if (arg == "-h" || arg == "--help") {
             a.help = true;
         } else if (arg == "-o" || arg == "--output") {
-            if (!value(a.track) || a.track.empty()) a.error = "-o needs a file name";
+            if (!value(a.track) || a.track.empty() || namesFolder(a.track)) a.error = "-o needs a file name";
         } else if (arg == "--app-dir") {
             if (!value(a.appDir) || a.appDir.empty()) a.error = "--app-dir needs a folder";
         } else if (arg == "--color") {
@@ -151,12 +148,10 @@ int runKml(const std::vector<std::string>& args)
     KmlArgs a = parseKmlArgs(args);
     if (const int code = helpOrUsageError(a, "kml", kmlUsage); code >= 0) return code;
     kml::TrackOptions& options = a.options;
-    std::error_code ec;
-    const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);
-    options.appDir = dir.lexically_normal().string();
-    if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
+    std::string absoluteTrack;
+    if (!absolutePath("kml", a.appDir, options.appDir) || !absolutePath("kml", a.track, absoluteTrack))
+        return exitUsage;
     const bool kmz = exchange::isKmzPath(a.track);
-    const std::string absoluteTrack = fs::absolute(a.track, ec).lexically_normal().string();
     const std::string kmlFileName = kmz ? absoluteTrack : kml::withKmlExtension(absoluteTrack);
 
     StderrPrompt prompt;

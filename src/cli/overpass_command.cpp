@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <filesystem>
 
 #include "commands.h"
 #include "satellite/batch.h"
@@ -9,8 +8,6 @@
 namespace korvane::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void overpassUsage()
 {
@@ -80,17 +77,11 @@ int runOverpass(const std::vector<std::string>& args)
 {
     const OverpassArgs a = parseOverpassArgs(args);
     if (const int code = helpOrUsageError(a, "overpass", overpassUsage); code >= 0) return code;
-    std::error_code ec;
-    auto absolute = [&](const std::string& p) {
-        std::string s = fs::absolute(p, ec).lexically_normal().string();
-        if (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    };
     satellite::BatchInput input;
+    if (!absolutePath("overpass", a.outDir, input.outDir) || !absolutePath("overpass", a.appDir, input.appDir))
+        return exitUsage;
     input.files = a.files;
     input.window = a.window;
-    input.outDir = absolute(a.outDir);
-    input.appDir = absolute(a.appDir.empty() ? fs::current_path(ec).string() : a.appDir);
     input.timeTags = a.timeTags;
     input.askToContinue = false;  // no one to ask: always go on after a failed file
     input.kmzPackages = a.kmz;

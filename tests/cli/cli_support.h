@@ -21,16 +21,16 @@ struct Outcome {
     std::string out, err;
 };
 
-// stdoutRedirect: the shell's redirection of standard output (">/dev/full", ">&-") instead of
-// a file that is read back.
-inline Outcome run(const std::string& args, const std::string& stdoutRedirect = "")
+// Runs `shellPrefix korvane-cli args` (the prefix: "cd DIR &&", or nothing) with standard output
+// redirected by stdoutRedirect (">/dev/full", ">&-"), or into a file that is read back.
+inline Outcome runShell(const std::string& shellPrefix, const std::string& args, const std::string& stdoutRedirect)
 {
     static int counter = 0;
     const fs::path base =
         fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     const std::string out = stdoutRedirect.empty() ? ">" + shellQuote(base.string() + ".out") : stdoutRedirect;
-    const std::string cmd =
-        shellQuote(KORVANE_CLI) + " " + args + " " + out + " 2>" + shellQuote(base.string() + ".err");
+    const std::string cmd = shellPrefix + " " + shellQuote(KORVANE_CLI) + " " + args + " " + out + " 2>" +
+                            shellQuote(base.string() + ".err");
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -39,6 +39,19 @@ inline Outcome run(const std::string& args, const std::string& stdoutRedirect = 
     fs::remove(base.string() + ".out");
     fs::remove(base.string() + ".err");
     return o;
+}
+
+inline Outcome run(const std::string& args, const std::string& stdoutRedirect = "")
+{
+    return runShell("", args, stdoutRedirect);
+}
+
+// Runs korvane-cli in folder cwd; removeCwd: the folder is removed first, as when it was
+// deleted while a shell stood in it.
+inline Outcome runIn(const fs::path& cwd, const std::string& args, bool removeCwd = false)
+{
+    const std::string dir = shellQuote(cwd.string());
+    return runShell("cd " + dir + " &&" + (removeCwd ? " rmdir " + dir + " &&" : ""), args, "");
 }
 
 inline std::string data(const char* name) { return shellQuote(std::string(KORVANE_TEST_DATA) + "/" + name); }
