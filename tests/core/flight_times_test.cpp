@@ -241,5 +241,30 @@ TEST(FlightTimes, AWaypointWithoutDelayIsOneInstant)
     EXPECT_EQ(atWaypoints, 41u);
 }
 
+TEST(FlightTimes, ZeroLengthLegsAndOneWaypointGiveEachInstantOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        size_t samples;
+    } cases[] = {
+        {"one waypoint", {{"10", "20", "100"}}, 1},
+        // The same point twice without a delay, then held there for two minutes.
+        {"zero-length legs", {{"0", "0", "100"}, {"0", "0.1", "100"}, {"0", "0.1", "100"}, {"0", "0.1", "100", "2"}},
+         1 + 1 + 1 + 1 + 1},  // the start, a minute on, the arrival after 111 s, a minute held, the departure
+        {"a flight of one point thrice", {{"5", "5", "100"}, {"5", "5", "100"}, {"5", "5", "100"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Calculated f = calculatedFlight("12:00", c.rows);
+        const std::vector<calc::TrackSample> samples = calc::trackSamples(f.flight);
+        for (size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].t, samples[i - 1].t) << i;
+        EXPECT_EQ(samples.size(), c.samples);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_EQ(samples.front().t, f.flight.start());
+        EXPECT_EQ(samples.back().t, f.flight.end());
+    }
+}
+
 }  // namespace
 }  // namespace korvane

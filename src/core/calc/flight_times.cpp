@@ -124,16 +124,19 @@ std::vector<TrackSample> trackSamples(const FlightTimes& flight, double step)
     // A flight of years (a delay of millions of minutes) gets fewer, wider steps, not millions.
     if (!w.empty() && (w.back().depart - w.front().depart) / step > maxSamples)
         step = (w.back().depart - w.front().depart) / maxSamples;
+    // A waypoint reached in no time (a leg of no length) is where the aircraft already is.
+    auto add = [&](double t, const AircraftState& s) {
+        if (out.empty() || out.back().t != t) out.push_back({t, s});
+    };
     for (size_t k = 0; k < w.size(); ++k) {
         if (k > 0) {
             // The leg from waypoint k-1: every step after its departure, then the arrival.
-            for (double t = w[k - 1].depart + step; t < w[k].arrive; t += step)
-                out.push_back({t, onLeg(w[k - 1], w[k], t)});
-            out.push_back({w[k].arrive, at(w[k])});
+            for (double t = w[k - 1].depart + step; t < w[k].arrive; t += step) add(t, onLeg(w[k - 1], w[k], t));
+            add(w[k].arrive, at(w[k]));
         }
         if (k == 0 || w[k].depart > w[k].arrive) {
-            for (double t = w[k].arrive + step; k > 0 && t < w[k].depart; t += step) out.push_back({t, at(w[k])});
-            out.push_back({w[k].depart, at(w[k])});
+            for (double t = w[k].arrive + step; k > 0 && t < w[k].depart; t += step) add(t, at(w[k]));
+            add(w[k].depart, at(w[k]));
         }
     }
     return out;
