@@ -216,8 +216,8 @@ private:
         out += s_.fractions[static_cast<size_t>(i)].data();
         out += 'Z';
     }
-    // The records of a..b-1 with the earliest and the latest stamp that are instants (stamps of
-    // one form order as text); false when none is.
+    // The records of a..b-1 with the earliest and the latest stamp that are instants; false
+    // when none is.
     bool timeRange(int a, int b, int& earliest, int& latest) const;
     // The opening of a marker placemark and its description (with the SZA when given).
     void placemarkHead(std::string& out, int track, int row, int i, const float* sza) const;
@@ -335,18 +335,29 @@ void Renderer::lineHead(std::string& out, const Piece& p, const char* name, cons
 
 bool Renderer::timeRange(int a, int b, int& earliest, int& latest) const
 {
-    // The stamp as one text: date, time and fraction.
-    auto before = [&](int x, int y) {
-        if (const int c = std::strcmp(date(x), date(y))) return c < 0;
-        if (const int c = std::strcmp(time(x), time(y))) return c < 0;
-        return std::strcmp(s_.fractions[static_cast<size_t>(x)].data(), s_.fractions[static_cast<size_t>(y)].data()) <
-               0;
+    // By the instant (20120815T240001 comes after 20120816T000000), then the fraction.
+    struct Key {
+        double seconds;
+        const char* fraction;
+        bool operator<(const Key& o) const
+        {
+            return seconds != o.seconds ? seconds < o.seconds : std::strcmp(fraction, o.fraction) < 0;
+        }
     };
+    Key first{}, last{};
     earliest = latest = -1;
     for (int i = a; i < b; ++i) {
-        if (!isInstant(i)) continue;
-        if (earliest < 0 || before(i, earliest)) earliest = i;
-        if (latest < 0 || before(latest, i)) latest = i;
+        const std::optional<double> t = utc::instantFromFov(date(i), time(i));
+        if (!t) continue;
+        const Key k{*t, s_.fractions[static_cast<size_t>(i)].data()};
+        if (earliest < 0 || k < first) {
+            earliest = i;
+            first = k;
+        }
+        if (latest < 0 || last < k) {
+            latest = i;
+            last = k;
+        }
     }
     return earliest >= 0;
 }

@@ -394,6 +394,17 @@ TEST(OverpassTimeTags, ATimeSpanRunsFromTheEarliestToTheLatestOfItsRecords)
         EXPECT_EQ(lines, overlays ? 3u : 1u);
         for (const std::string& t : timeTexts(doc)) EXPECT_TRUE(isDateTime(t)) << t;
     }
+    // An hour 24 is the next day: 24:00:01 comes after the next day's 00:00:00.
+    FovSeries midnight = series({10, 11, 12});
+    const char* dates[] = {"20120815", "20120816", "20120815"};
+    const char* clocks[] = {"24:00:01", "00:00:00", "23:59:59"};
+    for (size_t i = 0; i < 3; ++i) {
+        std::snprintf(midnight.dates[i].data(), 9, "%s", dates[i]);
+        std::snprintf(midnight.times[i].data(), 9, "%s", clocks[i]);
+    }
+    EXPECT_NE(document(midnight, true, false, true)
+                  .find("<TimeSpan><begin>2012-08-15T23:59:59.000Z</begin><end>2012-08-16T00:00:01.000Z</end>"),
+              std::string::npos);
     // A line none of whose stamps is an instant has no time span.
     FovSeries bad = series({10, 11});
     for (size_t i = 0; i < 2; ++i) std::snprintf(bad.times[i].data(), 9, "%s", "30:00:00");
