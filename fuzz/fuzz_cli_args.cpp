@@ -1,4 +1,4 @@
-// Command lines of any words for the four commands of korvane-cli; only the reading of the
+// Command lines of any words for the commands of korvane-cli; only the reading of the
 // arguments runs, nothing is opened or written.
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     args.push_back(word);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: {
         const CalcArgs a = parseCalcArgs(args);
         if (a.error.empty() && !a.help && a.input.empty()) __builtin_trap();
@@ -50,11 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     }
-    default: {
+    case 3: {
         const OverpassArgs a = parseOverpassArgs(args);
         if (a.error.empty() && !a.help &&
             (a.window.dateBeg.size() > 8 || a.window.timeBeg.size() > 4 || a.outDir.empty()))
             __builtin_trap();
+        break;
+    }
+    case 4: {
+        const GpxArgs a = parseGpxArgs(args);
+        if (a.error.empty() && !a.help) {
+            if (a.input.empty() || a.output.empty() || namesFolder(a.output)) __builtin_trap();
+            if (a.date && !korvane::utc::parseIsoDate(korvane::utc::isoDateText(*a.date))) __builtin_trap();
+        }
+        break;
+    }
+    default: {
+        const ImportArgs a = parseImportArgs(args);
+        if (a.error.empty() && !a.help) {
+            if (a.input.empty() || a.output.empty()) __builtin_trap();
+            // A speed goes into every row's speed cell: it must read there as the speed it was.
+            if (!a.speed.empty()) {
+                const std::optional<double> v = korvane::text::parseFloat(a.speed);
+                if (!v || !(*v >= 0.1 && *v <= 1000)) __builtin_trap();
+            }
+        }
         break;
     }
     }

@@ -1,6 +1,7 @@
 // A FOV prediction file of any bytes, under a file name of any bytes: the name rules, both
 // reading passes, the swath derivation and the overpass writer, whose document must be
-// well-formed XML.
+// well-formed XML; with time tags, every time an instant of the calendar and every time span
+// in order.
 
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "satellite/geometry.h"
@@ -15,8 +17,40 @@
 #include "satellite/overpass_writer.h"
 #include "satellite/reader.h"
 #include "sink.h"
+#include "utc.h"
 
 using korvane::fuzz::SilentPrompt;
+
+namespace {
+
+// "2012-08-15T12:00:00.000Z" of a day that exists, hours 00..23, seconds 00..59.
+bool isInstantText(const std::string& t)
+{
+    static const char form[] = "9999-99-99T99:99:99.999Z";
+    if (t.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (form[i] == '9' ? (t[i] < '0' || t[i] > '9') : t[i] != form[i]) return false;
+    auto number = [&](size_t at, size_t n) { return std::stoi(t.substr(at, n)); };
+    const int month = number(5, 2), day = number(8, 2);
+    return month >= 1 && month <= 12 && day >= 1 && day <= korvane::utc::daysInMonth(number(0, 4), month) &&
+           number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60;
+}
+
+// The text of every element tag in doc, in order.
+std::vector<std::string> elementTexts(const std::string& doc, const std::string& tag)
+{
+    std::vector<std::string> out;
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    for (size_t at = 0; (at = doc.find(open, at)) != std::string::npos;) {
+        const size_t end = doc.find(close, at);
+        if (end == std::string::npos) __builtin_trap();
+        out.push_back(doc.substr(at + open.size(), end - at - open.size()));
+        at = end;
+    }
+    return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -76,5 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     korvane::StringSink parallel;
     writeOverpassDocument(parallel, series, options);
     if (parallel.data != out.data) __builtin_trap();
+
+    options.timeTags = true;
+    options.threads = 1;
+    korvane::StringSink tagged;
+    writeOverpassDocument(tagged, series, options);
+    korvane::fuzz::trapUnlessWellFormedXml(tagged.data);
+    for (const std::string& when : elementTexts(tagged.data, "when"))
+        if (!isInstantText(when)) __builtin_trap();
+    const std::vector<std::string> begins = elementTexts(tagged.data, "begin"), ends = elementTexts(tagged.data, "end");
+    if (begins.size() != ends.size()) __builtin_trap();
+    for (size_t i = 0; i < begins.size(); ++i)
+        if (!isInstantText(begins[i]) || !isInstantText(ends[i]) || ends[i] < begins[i]) __builtin_trap();
     return 0;
 }

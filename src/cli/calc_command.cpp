@@ -1,9 +1,12 @@
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "calc/calculate.h"
 #include "commands.h"
 #include "safe_file.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 #include "worksheet/worksheet_file.h"
 
@@ -48,6 +51,27 @@ int openAndCalculate(const std::string& path, worksheet::Worksheet& ws, calc::Ca
         prompt.show(MessageKind::Error, applicationTitle, e.what());
         return exitRejected;
     }
+}
+
+bool absolutePath(const char* command, const std::string& path, std::string& out)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+    if (ec || p.empty()) {
+        std::fprintf(stderr, "korvane-cli %s: the current folder cannot be found (%s), so '%s' has no place\n", command,
+                     (ec ? ec.message() : std::string(std::strerror(ENOENT))).c_str(), path.c_str());
+        return false;
+    }
+    out = p.lexically_normal().string();
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return true;
+}
+
+bool namesFolder(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() || name == "." || name == "..";
 }
 
 bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error)
@@ -113,13 +137,7 @@ int runCalc(const std::vector<std::string>& args)
     if (code == exitUsage) return code;
 
     const std::string text = worksheet::worksheetFileText(ws);
-    if (!haveOutput) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-            std::fputs("korvane-cli calc: cannot write to standard output\n", stderr);
-            return exitUsage;
-        }
-        return code;
-    }
+    if (!haveOutput) return writeStandardOutput("calc", text) ? code : exitUsage;
     if (!writeFileSafely(output, text)) {
         prompt.show(MessageKind::Error, "Open File Error...",
                     "Can't create destination file.\n\nDisk maybe full or write access is denied.\n"

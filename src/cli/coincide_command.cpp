@@ -2,6 +2,7 @@
 
 #include "coincide/table.h"
 #include "commands.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 #include "text.h"
 
@@ -97,10 +98,7 @@ int runCoincide(const std::vector<std::string>& args)
     std::string lines;
     for (size_t i = 0; i < table.size(); ++i)
         if (!(table[i] == '\r' && i + 1 < table.size() && table[i + 1] == '\n')) lines += table[i];
-    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() || std::fflush(stdout) != 0) {
-        std::fputs("korvane-cli coincide: cannot write to standard output\n", stderr);
-        return exitUsage;
-    }
+    if (!writeStandardOutput("coincide", lines)) return exitUsage;
     for (const coincide::FileReport& f : found.files)
         if (f.ok && f.records < 2)
             std::fprintf(stderr, "%s: fewer than two records within the flight's span\n", f.path.c_str());

@@ -78,6 +78,15 @@ struct CoincideArgs : ParsedArgs {
 };
 CoincideArgs parseCoincideArgs(const std::vector<std::string>& args);
 
+// path as an absolute, normal path without a trailing '/' (path "" or "." is the current folder).
+// False, with the reason on standard error, when a relative path cannot be placed because the
+// current folder is gone (removed while the tool runs in it): nothing may then land elsewhere.
+bool absolutePath(const char* command, const std::string& path, std::string& out);
+
+// Whether an output name names a folder by its form ("dir/", ".", "dir/.."): such a name gets
+// no file name of its own by adding an extension.
+bool namesFolder(const std::string& path);
+
 // "--date YYYY-MM-DD" of a parser: the date, or an error text.
 bool readDateArg(const std::vector<std::string>& args, size_t& i, std::optional<utc::Date>& date, std::string& error);
 

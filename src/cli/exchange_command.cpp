@@ -7,6 +7,7 @@
 #include "exchange/flight_route.h"
 #include "exchange/gpx_writer.h"
 #include "exchange/import_file.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 #include "text.h"
 #include "worksheet/worksheet_file.h"
@@ -75,11 +76,13 @@ Args parseInOut(const std::vector<std::string>& args, const char* what, Extra ex
 
 GpxArgs parseGpxArgs(const std::vector<std::string>& args)
 {
-    return parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs& a, const std::vector<std::string>& args, size_t& i) {
+    GpxArgs a = parseInOut<GpxArgs>(args, "worksheet", [](GpxArgs& a, const std::vector<std::string>& args, size_t& i) {
         if (args[i] != "--date") return false;
         readDateArg(args, i, a.date, a.error);
         return true;
     });
+    if (a.error.empty() && !a.help && namesFolder(a.output)) a.error = "-o needs one file name";
+    return a;
 }
 
 ImportArgs parseImportArgs(const std::vector<std::string>& args)
@@ -118,8 +121,7 @@ int runGpx(const std::vector<std::string>& args)
     const std::string path = exchange::withGpxExtension(a.output);
     const auto points = exchange::routeFromPlan(result.plan, exchange::waypointTimes(ws, result.plan, result.legs));
     if (!exchange::saveGpx(path, points, prompt)) return exitUsage;
-    std::printf("%s\n", path.c_str());
-    return exitOk;
+    return writeStandardOutput("gpx", path + "\n") ? exitOk : exitUsage;
 }
 
 int runImport(const std::vector<std::string>& args)
@@ -143,8 +145,7 @@ int runImport(const std::vector<std::string>& args)
                         a.output);
         return exitUsage;
     }
-    std::printf("%s\n", a.output.c_str());
-    return exitOk;
+    return writeStandardOutput("import", a.output + "\n") ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "commands.h"
 #include "exchange/kmz_writer.h"
@@ -10,6 +9,7 @@
 #include "kml/collection_file.h"
 #include "kml/kml_text.h"
 #include "kml/save_track.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 
 extern char** environ;
@@ -17,8 +17,6 @@ extern char** environ;
 namespace korvane::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void kmlUsage()
 {
@@ -93,7 +91,7 @@ KmlArgs parseKmlArgs(const std::vector<std::string>& args)
         if (arg == "-h" || arg == "--help") {
             a.help = true;
         } else if (arg == "-o" || arg == "--output") {
-            if (!value(a.track) || a.track.empty()) a.error = "-o needs a file name";
+            if (!value(a.track) || a.track.empty() || namesFolder(a.track)) a.error = "-o needs a file name";
         } else if (arg == "--app-dir") {
             if (!value(a.appDir) || a.appDir.empty()) a.error = "--app-dir needs a folder";
         } else if (arg == "--color") {
@@ -150,12 +148,10 @@ int runKml(const std::vector<std::string>& args)
     KmlArgs a = parseKmlArgs(args);
     if (const int code = helpOrUsageError(a, "kml", kmlUsage); code >= 0) return code;
     kml::TrackOptions& options = a.options;
-    std::error_code ec;
-    const fs::path dir = fs::absolute(a.appDir.empty() ? fs::current_path(ec) : fs::path(a.appDir), ec);
-    options.appDir = dir.lexically_normal().string();
-    if (options.appDir.size() > 1 && options.appDir.back() == '/') options.appDir.pop_back();
+    std::string absoluteTrack;
+    if (!absolutePath("kml", a.appDir, options.appDir) || !absolutePath("kml", a.track, absoluteTrack))
+        return exitUsage;
     const bool kmz = exchange::isKmzPath(a.track);
-    const std::string absoluteTrack = fs::absolute(a.track, ec).lexically_normal().string();
     const std::string kmlFileName = kmz ? absoluteTrack : kml::withKmlExtension(absoluteTrack);
 
     StderrPrompt prompt;
@@ -174,9 +170,9 @@ int runKml(const std::vector<std::string>& args)
     if (kmz) {
         if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt))
             return exitUsage;
-        std::printf("%s\n", kmlFileName.c_str());
+        const bool printed = writeStandardOutput("kml", kmlFileName + "\n");
         if (a.open) openOnDesktop(kmlFileName);
-        return exitOk;
+        return printed ? exitOk : exitUsage;
     }
     if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
         kml::SaveOutcome::Written) {
@@ -184,9 +180,9 @@ int runKml(const std::vector<std::string>& args)
                      options.appDir.c_str());
         return exitUsage;
     }
-    std::printf("%s\n%s\n", kmlFileName.c_str(), kml::collectionPath(options.appDir).c_str());
+    const bool printed = writeStandardOutput("kml", kmlFileName + "\n" + kml::collectionPath(options.appDir) + "\n");
     if (a.open) openOnDesktop(kml::collectionPath(options.appDir));
-    return exitOk;
+    return printed ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

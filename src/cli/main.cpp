@@ -5,44 +5,48 @@
 #include <vector>
 
 #include "commands.h"
+#include "standard_output.h"
 
 namespace {
 
-void usage(std::FILE* out)
+const char* const usageText =
+    "usage: korvane-cli COMMAND [ARGS...]\n"
+    "commands:\n"
+    "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
+    "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
+    "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
+    "  coincide WORKSHEET FOV... --date YYYY-MM-DD   where and when the flight meets the satellites\n"
+    "  gpx WORKSHEET -o OUT.gpx  calculate and write the flight as GPX 1.1\n"
+    "  import FILE -o WORKSHEET  a GPX, KML or KMZ file's points into a worksheet file\n"
+    "run 'korvane-cli COMMAND --help' for a command's options\n";
+
+void usage() { std::fputs(usageText, stderr); }
+
+int runCommand(const std::string& command, const std::vector<std::string>& args)
 {
-    std::fputs("usage: korvane-cli COMMAND [ARGS...]\n"
-               "commands:\n"
-               "  calc WORKSHEET [-o OUT]   calculate a worksheet file and write the result\n"
-               "  kml WORKSHEET -o TRACK    calculate and write the flight track for Google Earth\n"
-               "  overpass ... -o OUTDIR FOV...   satellite overpass documents from FOV prediction files\n"
-               "  coincide WORKSHEET FOV... --date YYYY-MM-DD   where and when the flight meets the satellites\n"
-               "  gpx WORKSHEET -o OUT.gpx  calculate and write the flight as GPX 1.1\n"
-               "  import FILE -o WORKSHEET  a GPX, KML or KMZ file's points into a worksheet file\n"
-               "run 'korvane-cli COMMAND --help' for a command's options\n",
-               out);
+    using namespace korvane::cli;
+    if (command == "calc") return runCalc(args);
+    if (command == "kml") return runKml(args);
+    if (command == "overpass") return runOverpass(args);
+    if (command == "coincide") return runCoincide(args);
+    if (command == "gpx") return runGpx(args);
+    if (command == "import") return runImport(args);
+    if (command == "-h" || command == "--help" || command == "help")
+        return writeStandardOutput(nullptr, usageText) ? exitOk : exitUsage;
+    std::fprintf(stderr, "korvane-cli: unknown command '%s'\n", command.c_str());
+    usage();
+    return exitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    korvane::cli::reserveStandardStreams();
     if (argc < 2) {
-        usage(stderr);
+        usage();
         return korvane::cli::exitUsage;
     }
-    const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "calc") return korvane::cli::runCalc(args);
-    if (command == "kml") return korvane::cli::runKml(args);
-    if (command == "overpass") return korvane::cli::runOverpass(args);
-    if (command == "coincide") return korvane::cli::runCoincide(args);
-    if (command == "gpx") return korvane::cli::runGpx(args);
-    if (command == "import") return korvane::cli::runImport(args);
-    if (command == "-h" || command == "--help" || command == "help") {
-        usage(stdout);
-        return korvane::cli::exitOk;
-    }
-    std::fprintf(stderr, "korvane-cli: unknown command '%s'\n", command.c_str());
-    usage(stderr);
-    return korvane::cli::exitUsage;
+    const int code = runCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    return korvane::cli::finishStandardOutput(code);
 }

@@ -1,15 +1,13 @@
 #include <cstdio>
-#include <filesystem>
 
 #include "commands.h"
 #include "satellite/batch.h"
+#include "standard_output.h"
 #include "stderr_prompt.h"
 
 namespace korvane::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void overpassUsage()
 {
@@ -79,30 +77,26 @@ int runOverpass(const std::vector<std::string>& args)
 {
     const OverpassArgs a = parseOverpassArgs(args);
     if (const int code = helpOrUsageError(a, "overpass", overpassUsage); code >= 0) return code;
-    std::error_code ec;
-    auto absolute = [&](const std::string& p) {
-        std::string s = fs::absolute(p, ec).lexically_normal().string();
-        if (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    };
     satellite::BatchInput input;
+    if (!absolutePath("overpass", a.outDir, input.outDir) || !absolutePath("overpass", a.appDir, input.appDir))
+        return exitUsage;
     input.files = a.files;
     input.window = a.window;
-    input.outDir = absolute(a.outDir);
-    input.appDir = absolute(a.appDir.empty() ? fs::current_path(ec).string() : a.appDir);
     input.timeTags = a.timeTags;
     input.askToContinue = false;  // no one to ask: always go on after a failed file
     input.kmzPackages = a.kmz;
 
     StderrPrompt prompt;
     const satellite::BatchResult result = satellite::runOverpassBatch(input, prompt);
+    std::string written;
     for (const satellite::FileOutcome& o : result.outcomes) {
-        if (o.ok) std::printf("%s\n", o.outputPath.c_str());
+        if (o.ok) written += o.outputPath + "\n";
         if (o.skippedLines > 0)
             std::fprintf(stderr, "%s: %lld record lines skipped\n", o.outputPath.c_str(), o.skippedLines);
     }
+    const bool printed = writeStandardOutput("overpass", written);
     if (result.validated) prompt.show(MessageKind::Info, satellite::summaryCaption, satellite::summaryText(result, 30));
-    return result.failed ? exitRejected : exitOk;
+    return result.failed ? exitRejected : printed ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace korvane {
 
@@ -53,6 +54,34 @@ std::string temporaryName(int dirFd, const std::string& name)
     size_t keep = name.size() < room ? name.size() : room;
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
     return "." + name.substr(0, keep) + suffix;
+}
+
+// When the rename takes the last name of a large old file, the file system frees its blocks
+// inside the rename: a tenth of a second for a few hundred MB. Holding the old file open moves
+// that work to the last close, which a thread of its own then does while the caller goes on.
+// Should the process end first, the kernel closes it: nothing is left behind either way.
+constexpr off_t largeOldFile = off_t(8) << 20;
+
+int holdLargeOldFile(int dirFd, const std::string& name)
+{
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < largeOldFile) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void releaseInBackground(int fd)
+{
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -194,7 +223,9 @@ bool SafeFile::commit()
     if (ok && temp_.empty()) ok = nameAnonymousFile();
     if (::close(fd_) != 0) ok = false;
     fd_ = -1;
+    const int oldFile = ok ? holdLargeOldFile(dirFd_, name_) : -1;
     if (ok) ok = ::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) == 0;
+    releaseInBackground(oldFile);
     if (ok) {
         temp_.clear();
         // The rename itself on disk. A folder that cannot be synced (some file systems refuse)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "text.h"
 #include "utc.h"
 #include "worksheet/worksheet_file.h"
 
@@ -214,6 +215,55 @@ TEST(FlightTimes, GreatCirclePointsOnKnownCircles)
     calc::greatCirclePoint(10, 20, 10, 20, 0.7, lat, lon);
     EXPECT_EQ(lat, 10);
     EXPECT_EQ(lon, 20);
+}
+
+TEST(FlightTimes, AWaypointWithoutDelayIsOneInstant)
+{
+    // Many legs without a delay and one with: the aircraft holds only where the delay is.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({text::format("%.3f", 0.37 * i), text::format("%.3f", 0.91 * (i % 7)), "123.4",
+                        i == 20 ? "7.5" : ""});
+    const Calculated f = calculatedFlight("23:17", rows);
+    ASSERT_EQ(f.flight.waypoints.size(), 40u);
+    for (size_t i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const calc::TimedWaypoint& w = f.flight.waypoints[i];
+        EXPECT_EQ(w.depart - w.arrive, i == 20 ? 450.0 : 0.0);
+    }
+    // One sample per waypoint without a delay, two where it holds; the instants only grow.
+    const std::vector<calc::TrackSample> samples = calc::trackSamples(f.flight);
+    size_t atWaypoints = 0;
+    for (size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].t, samples[i - 1].t) << i;
+    for (const calc::TrackSample& s : samples)
+        for (const calc::TimedWaypoint& w : f.flight.waypoints)
+            if (s.t == w.arrive || s.t == w.depart) ++atWaypoints;
+    EXPECT_EQ(atWaypoints, 41u);
+}
+
+TEST(FlightTimes, ZeroLengthLegsAndOneWaypointGiveEachInstantOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        size_t samples;
+    } cases[] = {
+        {"one waypoint", {{"10", "20", "100"}}, 1},
+        // The same point twice without a delay, then held there for two minutes.
+        {"zero-length legs", {{"0", "0", "100"}, {"0", "0.1", "100"}, {"0", "0.1", "100"}, {"0", "0.1", "100", "2"}},
+         1 + 1 + 1 + 1 + 1},  // the start, a minute on, the arrival after 111 s, a minute held, the departure
+        {"a flight of one point thrice", {{"5", "5", "100"}, {"5", "5", "100"}, {"5", "5", "100"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Calculated f = calculatedFlight("12:00", c.rows);
+        const std::vector<calc::TrackSample> samples = calc::trackSamples(f.flight);
+        for (size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].t, samples[i - 1].t) << i;
+        EXPECT_EQ(samples.size(), c.samples);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_EQ(samples.front().t, f.flight.start());
+        EXPECT_EQ(samples.back().t, f.flight.end());
+    }
 }
 
 }  // namespace

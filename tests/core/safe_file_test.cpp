@@ -88,6 +88,19 @@ TEST_F(SafeFileTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
     EXPECT_EQ(entries(), 1u);
 }
 
+// A large old file is let go of after the rename (its blocks freed off the caller's path): the
+// target holds the new bytes at once, and only it is in the folder, again and again.
+TEST_F(SafeFileTest, ReplacesALargeOldFile)
+{
+    const fs::path target = dir / "pass.kml";
+    ASSERT_TRUE(writeFileSafely(target.string(), std::string(9u << 20, 'o')));
+    for (const std::string& next : {std::string(10u << 20, 'n'), std::string("small"), std::string(9u << 20, 'm')}) {
+        ASSERT_TRUE(writeFileSafely(target.string(), next));
+        EXPECT_EQ(testing::readBytes(target), next);
+        EXPECT_EQ(entries(), 1u);
+    }
+}
+
 TEST_F(SafeFileTest, CannotCreateInAMissingFolderOrOverAFolder)
 {
     EXPECT_FALSE(writeFileSafely((dir / "missing" / "plan.txt").string(), "x"));

@@ -69,10 +69,11 @@ FlightTimes flightTimes(const FlightPlan& plan, const Legs& legs, const utc::Dat
         if (i == 0) {
             w.arrive = w.depart = start;
         } else {
-            // The leg's flying time brings the aircraft here; the rest of its time is the delay.
+            // The leg's flying time brings the aircraft here; the rest of its time is the delay,
+            // taken from the departure so that a waypoint without one is a single instant.
             const Leg& leg = legs.legs[i - 1];
             w.depart = start + leg.cumSeconds;
-            w.arrive = flight.waypoints.back().depart + leg.distanceKm / plan.waypoints[i - 1].speed * 1000.0;
+            w.arrive = w.depart - p.delay.value_or(0) * 60;
         }
         flight.waypoints.push_back(w);
     }
@@ -123,16 +124,19 @@ std::vector<TrackSample> trackSamples(const FlightTimes& flight, double step)
     // A flight of years (a delay of millions of minutes) gets fewer, wider steps, not millions.
     if (!w.empty() && (w.back().depart - w.front().depart) / step > maxSamples)
         step = (w.back().depart - w.front().depart) / maxSamples;
+    // A waypoint reached in no time (a leg of no length) is where the aircraft already is.
+    auto add = [&](double t, const AircraftState& s) {
+        if (out.empty() || out.back().t != t) out.push_back({t, s});
+    };
     for (size_t k = 0; k < w.size(); ++k) {
         if (k > 0) {
             // The leg from waypoint k-1: every step after its departure, then the arrival.
-            for (double t = w[k - 1].depart + step; t < w[k].arrive; t += step)
-                out.push_back({t, onLeg(w[k - 1], w[k], t)});
-            out.push_back({w[k].arrive, at(w[k])});
+            for (double t = w[k - 1].depart + step; t < w[k].arrive; t += step) add(t, onLeg(w[k - 1], w[k], t));
+            add(w[k].arrive, at(w[k]));
         }
         if (k == 0 || w[k].depart > w[k].arrive) {
-            for (double t = w[k].arrive + step; k > 0 && t < w[k].depart; t += step) out.push_back({t, at(w[k])});
-            out.push_back({w[k].depart, at(w[k])});
+            for (double t = w[k].arrive + step; k > 0 && t < w[k].depart; t += step) add(t, at(w[k]));
+            add(w[k].depart, at(w[k]));
         }
     }
     return out;

@@ -66,7 +66,8 @@ struct TrackSample {
     AircraftState at;
 };
 // A sample at every waypoint (arrival and departure when a delay is held there) and every
-// stepSeconds between them (wider steps when that would give more than 200000 samples).
+// stepSeconds between them (wider steps when that would give more than 200000 samples); one
+// sample for an instant that several waypoints share (legs of no length).
 std::vector<TrackSample> trackSamples(const FlightTimes& flight, double stepSeconds = 60);
 
 // The point a fraction f (0..1) along the great circle from (lat1, lon1) to (lat2, lon2),

@@ -14,8 +14,12 @@ using namespace satellite;
 
 namespace {
 
+// Above every stamp a FOV record can have (its years end with 9999).
+constexpr const char* aboveEveryStamp = "99999999T999999.999Z";
+
 std::string stampText(double seconds)
 {
+    if (seconds >= utc::midnight({9999, 12, 31}) + 86400) return aboveEveryStamp;
     const long long whole = static_cast<long long>(seconds);
     const std::string iso = utc::isoInstantText(static_cast<double>(whole));  // 2012-08-15T14:07:00Z
     return iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2) + "T" + iso.substr(11, 2) + iso.substr(14, 2) +

@@ -24,7 +24,8 @@ inline constexpr double maxWithinMinutes = 7 * 24 * 60;
 inline constexpr double maxMaxKm = 20100;  // more than half the circumference
 
 // The record window: from the flight's start less withinMinutes (to the second below) to its
-// end plus withinMinutes (to the second above), as FOV stamps "YYYYMMDDTHHMMSS.000Z".
+// end plus withinMinutes (to the second above), as FOV stamps "YYYYMMDDTHHMMSS.000Z"; an
+// instant after 9999-12-31 (the last day a stamp can have) is a text above every stamp.
 satellite::TimeWindow recordWindow(const calc::FlightTimes& flight, double withinMinutes);
 
 struct FileReport {

@@ -53,8 +53,12 @@ bool isNumberedLabel(std::string_view name, std::string_view prefix)
 
 std::optional<double> readNumber(std::string_view text)
 {
+    // XML white space around the number is no part of it, however long the indentation.
+    const auto isXmlSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isXmlSpace(text.back())) text.remove_suffix(1);
     if (text.size() > 64) return std::nullopt;
-    const std::optional<double> v = text::parseFloat(text::trimBlanksAndControls(text));
+    const std::optional<double> v = text::parseFloat(text);
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }

@@ -19,7 +19,8 @@ void appendComment(std::string& comment, std::string_view more);
 // writes for its own points, which is no comment.
 bool isNumberedLabel(std::string_view name, std::string_view prefix);
 
-// A number as a file gives it: blanks around, sign, digits, point, exponent; finite only.
+// A number as a file gives it: XML white space (blank, tab, line feed, carriage return) around,
+// sign, digits, point, exponent; at most 64 characters without the white space; finite only.
 std::optional<double> readNumber(std::string_view text);
 
 // A coordinate or altitude as a cell text: at most `decimals` decimals, without trailing zeros

@@ -41,7 +41,7 @@ int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series,
 {
     KmzPackage package;
     options.hrefBase = kmzHrefBase;
-    satellite::writeOverpassDocument(package.document(), series, options);
+    if (!satellite::writeOverpassDocument(package.document(), series, options)) return -2;  // cancelled
     std::string error;
     if (!package.save(path, packageFolders(options.appDir), error)) {
         prompt.show(MessageKind::Plain, "File Error", text::format("Could not open input file %s\n", path.c_str()));

@@ -17,8 +17,9 @@ bool saveTrackKmz(const calc::FlightPlan& plan, const calc::Legs& legs, kml::Tra
                   const kml::RangeCircleSettings& circles, const std::string& path, UserPrompt& prompt);
 
 // An overpass document as a KMZ package: its sun, moon and arrow icons and its 3-D model as
-// "files/NAME", taken from options.appDir's img and models folders. 0, or -1 after the
-// "File Error" message (as for the document itself).
+// "files/NAME", taken from options.appDir's img and models folders. 0, -1 after the
+// "File Error" message, or -2 when it was cancelled (nothing written), as for the document
+// itself.
 int saveOverpassKmz(const std::string& path, const satellite::FovSeries& series, satellite::OverpassOptions options,
                     UserPrompt& prompt);
 

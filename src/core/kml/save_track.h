@@ -11,7 +11,8 @@ namespace korvane::kml {
 
 enum class SaveOutcome {
     Written,           // both files written
-    CollectionFailed,  // the collection file could not be written (message shown); nothing else done
+    CollectionFailed,  // the collection file could not be written, or the track would have been written
+                       // over it (message shown); nothing else done
     TrackFailed,       // the track document could not be written (message shown); the old one is whole
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "safe_file.h"
 #include "satellite/geometry.h"
 #include "text.h"
+#include "utc.h"
 
 namespace korvane::satellite {
 
@@ -190,22 +192,33 @@ private:
     }
     // From the name of a line placemark (records p.a..p.b-1) to the opening of its coordinates.
     void lineHead(std::string& out, const Piece& p, const char* name, const char* width, bool polyColourLineEnd) const;
-    // "2012-08-15T12:00:00.000Z" of record i's stamp 20120815T120000.000Z.
+    // Whether record i's stamp is an instant of the calendar: the reader takes any digits, so
+    // 20120230 or an hour 25 come through.
+    bool isInstant(int i) const { return utc::instantFromFov(date(i), time(i)).has_value(); }
+    // "2012-08-15T12:00:00.000Z" of record i's stamp 20120815T120000.000Z; an hour 24 or a
+    // leap second as the instant it is (2012-08-16T00:00:00.000Z). Only for an instant.
     void isoTime(std::string& out, int i) const
     {
         const char* d = date(i);
         const char* t = time(i);
-        out.append(d, 4);
-        out += '-';
-        out.append(d + 4, 2);
-        out += '-';
-        out.append(d + 6, 2);
-        out += 'T';
-        out.append(t, 8);
+        if ((t[0] == '2' && t[1] == '4') || t[6] == '6') {
+            out.append(utc::isoInstantText(*utc::instantFromFov(d, t)), 0, 19);
+        } else {
+            out.append(d, 4);
+            out += '-';
+            out.append(d + 4, 2);
+            out += '-';
+            out.append(d + 6, 2);
+            out += 'T';
+            out.append(t, 8);
+        }
         out += '.';
         out += s_.fractions[static_cast<size_t>(i)].data();
         out += 'Z';
     }
+    // The records of a..b-1 with the earliest and the latest stamp that are instants; false
+    // when none is.
+    bool timeRange(int a, int b, int& earliest, int& latest) const;
     // The opening of a marker placemark and its description (with the SZA when given).
     void placemarkHead(std::string& out, int track, int row, int i, const float* sza) const;
     void sunMoon(std::string& out, int track, int i) const;
@@ -295,11 +308,12 @@ void Renderer::lineHead(std::string& out, const Piece& p, const char* name, cons
     out += name;
     out += "</name>\n";
     // A Feature's time primitive stands after its name and description, before its style.
-    if (o_.timeTags && p.b > p.a) {
+    int earliest, latest;
+    if (o_.timeTags && timeRange(p.a, p.b, earliest, latest)) {
         out += "\t\t<TimeSpan><begin>";
-        isoTime(out, p.a);
+        isoTime(out, earliest);
         out += "</begin><end>";
-        isoTime(out, p.b - 1);
+        isoTime(out, latest);
         out += "</end></TimeSpan>\n";
     }
     out += "\t\t<Style>\n"
@@ -317,6 +331,35 @@ void Renderer::lineHead(std::string& out, const Piece& p, const char* name, cons
            "\t\t<LineString>\n"
            "\t\t\t<tessellate>1</tessellate>\n"
            "\t\t\t<coordinates>\n";
+}
+
+bool Renderer::timeRange(int a, int b, int& earliest, int& latest) const
+{
+    // By the instant (20120815T240001 comes after 20120816T000000), then the fraction.
+    struct Key {
+        double seconds;
+        const char* fraction;
+        bool operator<(const Key& o) const
+        {
+            return seconds != o.seconds ? seconds < o.seconds : std::strcmp(fraction, o.fraction) < 0;
+        }
+    };
+    Key first{}, last{};
+    earliest = latest = -1;
+    for (int i = a; i < b; ++i) {
+        const std::optional<double> t = utc::instantFromFov(date(i), time(i));
+        if (!t) continue;
+        const Key k{*t, s_.fractions[static_cast<size_t>(i)].data()};
+        if (earliest < 0 || k < first) {
+            earliest = i;
+            first = k;
+        }
+        if (latest < 0 || last < k) {
+            latest = i;
+            last = k;
+        }
+    }
+    return earliest >= 0;
 }
 
 void Renderer::placemarkHead(std::string& out, int track, int row, int i, const float* sza) const
@@ -340,7 +383,7 @@ void Renderer::placemarkHead(std::string& out, int track, int row, int i, const 
     out += "<br>Longitude = ";
     text::appendFixed3(out, lon(row, i));
     out += "]]></description>\n";
-    if (o_.timeTags) {
+    if (o_.timeTags && isInstant(i)) {
         out += "\t\t<TimeStamp><when>";
         isoTime(out, i);
         out += "</when></TimeStamp>\n";

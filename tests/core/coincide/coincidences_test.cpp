@@ -266,6 +266,28 @@ TEST(FindCoincidences, ReadsTheFilesForTheWidenedSpan)
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+TEST(FindCoincidences, TheRecordWindowAtTheEndsOfTheCalendar)
+{
+    const struct {
+        utc::Date date;
+        double startHours, within;
+        const char *start, *stop;
+    } cases[] = {
+        {{2012, 8, 15}, 14, 120, "20120815T120000.000Z", "20120815T163703.000Z"},
+        {{2012, 2, 29}, 23.5, 60, "20120229T223000.000Z", "20120301T010703.000Z"},  // over midnight
+        // Past the last day a FOV stamp can have: every stamp of that day is in.
+        {{9999, 12, 31}, 23, 60, "99991231T220000.000Z", "99999999T999999.999Z"},
+        {{9999, 12, 31}, 24.5, 0, "99999999T999999.999Z", "99999999T999999.999Z"},  // all in year 10000
+        {{1000, 1, 1}, 0.5, 60, "09991231T233000.000Z", "10000101T020703.000Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const satellite::TimeWindow w = recordWindow(meridianFlight(utc::midnight(c.date) + c.startHours * 3600), c.within);
+        EXPECT_EQ(w.start, c.start);
+        EXPECT_EQ(w.stop, c.stop);
+    }
+}
+
 TEST(FindCoincidences, BadFilesGetTheExistingMessagesAndTheOthersGoOn)
 {
     testing::ScratchDir dir("coincide-bad");

@@ -215,6 +215,58 @@ TEST(GpxReader, TakesTheFirstRouteElseTheFirstTrackElseTheWaypoints)
     EXPECT_EQ(withEle.points[2].ele, 250.5);
 }
 
+TEST(GpxReader, NumbersMayHaveXmlWhiteSpaceAroundThem)
+{
+    // lat and lon are attributes and ele an element, all decimals whose white space collapses:
+    // blanks, tabs, line ends (as character references in attributes, where the parser would
+    // otherwise turn them into blanks) and long runs of indentation around the number are
+    // valid GPX. What is no number stays out: the point is skipped, a bad ele is left empty.
+    const std::string indent(200, ' ');
+    const struct {
+        const char* what;
+        std::string lat, lon, ele;  // texts as they stand in the file
+        const char* expected;       // "lat,lon,ele" with ele "-" when none; nullptr: skipped
+    } cases[] = {
+        {"plain", "5.5", "6.5", "100", "5.5,6.5,100"},
+        {"blanks around", " 5.5 ", "  -6.5 ", " 100 ", "5.5,-6.5,100"},
+        {"tab, line feed and carriage return", "&#9;5.5&#10;", "&#13;&#10;6.5&#9;", "\n\t100\t\n", "5.5,6.5,100"},
+        {"a carriage return in the element", "5.5", "6.5", "&#13;\n100&#13;\n", "5.5,6.5,100"},
+        {"long runs of indentation", indent + "5.5" + indent, indent + "6.5", "\n" + indent + "100\n" + indent,
+         "5.5,6.5,100"},
+        {"sign and exponent", " +5.5e0 ", " -65E-1", " 1.5e2 ", "5.5,-6.5,150"},
+        {"ele of blanks only", "5.5", "6.5", " \n\t ", "5.5,6.5,-"},
+        {"ele with a blank inside", "5.5", "6.5", "1 00", "5.5,6.5,-"},
+        {"ele not a number", "5.5", "6.5", " high ", "5.5,6.5,-"},
+        {"ele too large for a double", "5.5", "6.5", "1e400", "5.5,6.5,-"},
+        {"lat of blanks only", "   ", "6.5", "", nullptr},
+        {"lat with a blank inside", "5. 5", "6.5", "", nullptr},
+        {"lat with text after it", " 5.5 N", "6.5", "", nullptr},
+        {"no-break space is no XML white space", "\xc2\xa0" "5.5", "6.5", "", nullptr},
+        {"lon hexadecimal", "5.5", "0x10", "", nullptr},
+        {"lon not finite", "5.5", " nan ", "", nullptr},
+        {"lon out of range after blanks", "5.5", " 180.5 ", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string ele = c.ele.empty() ? std::string() : "<ele>" + c.ele + "</ele>";
+        const ImportResult r = readGpx(gpx("<rte><rtept lat=\"" + c.lat + "\" lon=\"" + c.lon + "\">" + ele +
+                                           "</rtept><rtept lat=\"1\" lon=\"2\"/></rte>"));
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        ASSERT_FALSE(r.points.empty());
+        if (c.expected) {
+            const RoutePoint& p = r.points[0];
+            EXPECT_EQ(numberCell(p.lat, 8) + "," + numberCell(p.lon, 8) + "," + (p.ele ? numberCell(*p.ele, 3) : "-"),
+                      c.expected);
+            EXPECT_EQ(r.points.size(), 2u);
+            EXPECT_TRUE(r.notes.empty());
+        } else {
+            EXPECT_EQ(r.points.size(), 1u);
+            ASSERT_EQ(r.notes.size(), 1u);
+            EXPECT_EQ(r.notes[0], "1 point without a valid latitude and longitude was skipped.");
+        }
+    }
+}
+
 TEST(GpxReader, A5000PointTrackIsThinnedTo100KeepingItsCorners)
 {
     // A zigzag: 10 straight legs of 500 points each; the 11 corners are what matter.

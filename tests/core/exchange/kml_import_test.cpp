@@ -103,6 +103,53 @@ TEST(KmlReader, ReadsRealWorldShapes)
     }
 }
 
+TEST(KmlReader, CoordinatesTakeXmlWhiteSpaceBetweenAndInsideTuples)
+{
+    // Tuples are separated by any run of blanks, tabs and line ends; blanks beside a comma stay
+    // inside the tuple, as other KML readers take them. What is no number is skipped and counted.
+    const std::string indent(300, ' ');
+    const struct {
+        const char* what;
+        std::string coordinates;
+        std::vector<std::string> points;
+        const char* note;  // nullptr: nothing skipped
+    } cases[] = {
+        {"line feed and tab between tuples", "1,2,3\n\t4,5,6", {"2,1,3|", "5,4,6|"}, nullptr},
+        {"carriage returns, lines around", "&#13;\n\t\t1,2&#13;\n\t\t4,5&#13;\n\t", {"2,1,-|", "5,4,-|"}, nullptr},
+        {"long indentation", indent + "1,2,3" + indent + "\n" + indent + "4,5,6" + indent,
+         {"2,1,3|", "5,4,6|"}, nullptr},
+        {"blanks after commas", "1, 2, 3 4,\t5,\n6", {"2,1,3|", "5,4,6|"}, nullptr},
+        {"blanks before commas", "1 ,2\n,3\t4\t,\t5", {"2,1,3|", "5,4,-|"}, nullptr},
+        {"a number in pieces", "1<![CDATA[.5]]>,2&#46;5 3,4", {"2.5,1.5,-|", "4,3,-|"}, nullptr},
+        {"signs and exponents", " +1e1,-2E0,3.5e1 ", {"-2,10,35|"}, nullptr},
+        {"blanks only around a bad tuple", "1,2\n\tx,5\n\t3,4", {"2,1,-|", "4,3,-|"}, "1 coordinate of the path"},
+        {"a doubled comma inside is one separator", "1,,2 3,4", {"2,1,-|", "4,3,-|"}, nullptr},
+        {"a leading comma", ",1,2 3,4", {"4,3,-|"}, "1 coordinate of the path"},
+        {"a no-break space is no separator", "1,2\xc2\xa0" "3,4 5,6", {"6,5,-|"}, "1 coordinate of the path"},
+        {"four numbers", "1,2,3,4\n5,6", {"6,5,-|"}, "1 coordinate of the path"},
+        {"not finite", "nan,2 1,inf 5,6", {"6,5,-|"}, "2 coordinates of the path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportResult r = readKml("<kml><Placemark><LineString><coordinates>" + c.coordinates +
+                                       "</coordinates></LineString></Placemark></kml>");
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(summary(r), c.points);
+        if (c.note) {
+            ASSERT_EQ(r.notes.size(), 1u);
+            EXPECT_NE(r.notes[0].find(c.note), std::string::npos) << r.notes[0];
+        } else {
+            EXPECT_TRUE(r.notes.empty()) << r.notes[0];
+        }
+    }
+    // A point's coordinates over lines, as editors indent them.
+    const ImportResult point = readKml(
+        "<kml><Placemark><name>P</name><Point><coordinates>\n\t\t\t" + indent + "7,8,9\n\t\t" + indent +
+        "</coordinates></Point></Placemark></kml>");
+    ASSERT_TRUE(point.error.empty()) << point.error;
+    EXPECT_EQ(summary(point), std::vector<std::string>{"8,7,9|P"});
+}
+
 TEST(KmlReader, ALongPathIsThinnedTo100)
 {
     std::string coords;

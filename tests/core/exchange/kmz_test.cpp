@@ -13,6 +13,7 @@
 #include "exchange/kmz_writer.h"
 #include "exchange/save_package.h"
 #include "satellite/batch.h"
+#include "utc.h"
 #include "worksheet/worksheet_file.h"
 
 namespace korvane::exchange {
@@ -225,6 +226,79 @@ TEST(OverpassKmz, HoldsItsIconsAndModelAndOpensInLibkmlAndUnzip)
     }
     EXPECT_EQ(doc.find(programFolder), std::string::npos);  // no absolute path left
     EXPECT_EQ(testing::runTool("gdalinfo " + shellQuote("/vsizip/" + path + "/files/sun.png"), &out), 0) << out;
+}
+
+// A series of n records a minute apart from 12:00 UTC (the clock starting again every 600), northward over (0, 0), edges a degree
+// to either side.
+satellite::FovSeries northwardSeries(int n)
+{
+    satellite::FovSeries s;
+    s.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        std::snprintf(s.dates[k].data(), 9, "20120815");
+        std::snprintf(s.times[k].data(), 9, "%s", utc::clockText(12 * 3600 + 60.0 * (i % 600)).c_str());
+        for (int row = 0; row < 3; ++row) {
+            s.lat[row][k] = -5.0f + 0.1f * static_cast<float>(i);
+            s.lon[row][k] = static_cast<float>(row - 1);
+        }
+    }
+    return s;
+}
+
+TEST(OverpassKmz, EachFileOnceAndOnlyTheFilesTheDocumentUses)
+{
+    ScratchDir dir("kmz");
+    struct {
+        bool overlays;
+        std::vector<std::string> files;  // after doc.kml, in the package's order
+    } cases[] = {
+        // Three models per record, all of one colour: the model once.
+        {true, {"files/arrow.png", "files/ff7fff00.dae", "files/sun.png"}},
+        // No swath: no model, no arrow; the sun at noon.
+        {false, {"files/sun.png"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.overlays);
+        satellite::OverpassOptions o;
+        o.key = "T";
+        o.colour = "ff7fff00";
+        o.swathOverlays = c.overlays;
+        o.appDir = programFolder;
+        const std::string path = (dir.path() / (c.overlays ? "swath.kmz" : "track.kmz")).string();
+        RecordingPrompt prompt;
+        ASSERT_EQ(saveOverpassKmz(path, northwardSeries(100), o, prompt), 0);
+        EXPECT_TRUE(prompt.messages.empty());
+        const std::vector<Entry> got = entries(path);
+        std::vector<std::string> names;
+        for (const Entry& e : got) names.push_back(e.name);
+        c.files.insert(c.files.begin(), "doc.kml");
+        EXPECT_EQ(names, c.files);
+        EXPECT_EQ(testing::runTool("unzip -t " + shellQuote(path)), 0);
+    }
+}
+
+TEST(OverpassKmz, ACancelledPackageIsNotWritten)
+{
+    ScratchDir dir("kmz");
+    const fs::path target = dir.path() / "T.kmz";
+    testing::writeBytes(target, "old");
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        satellite::OverpassOptions o;
+        o.key = "T";
+        o.colour = "ff7fff00";
+        o.appDir = programFolder;
+        o.threads = threads;
+        long long told = 0;
+        o.onRecords = [&](long long n) { told = n; };
+        o.cancelled = [&] { return told >= 1000; };
+        RecordingPrompt prompt;
+        EXPECT_EQ(saveOverpassKmz(target.string(), northwardSeries(9000), o, prompt), -2);
+        EXPECT_TRUE(prompt.messages.empty());
+        EXPECT_TRUE(testing::readBytes(target) == "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

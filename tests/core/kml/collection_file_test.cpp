@@ -251,5 +251,36 @@ TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 
+TEST_F(CollectionTest, ATrackNamedAsTheCollectionFileIsRefusedAndTheListKept)
+{
+    // The track document was written over the collection file, and the list of kept tracks
+    // with it was gone.
+    ASSERT_TRUE(updateCollectionFile(app(), track("a.kml"), false, prompt));
+    const std::string kept = collection();
+    fs::create_directories(dir / "sub");
+    fs::create_symlink(collectionPath(app()), dir / "link.kml");
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
+    TrackOptions options;
+    options.appDir = app();
+    for (const std::string& name : {collectionPath(app()), track("sub/../ZeDazodaDeriro.kml"),
+                                    track("./ZeDazodaDeriro.kml"), track("link.kml")}) {
+        SCOPED_TRACE(name);
+        prompt.messages.clear();
+        EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), name, true, prompt),
+                  SaveOutcome::CollectionFailed);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].caption, "Open File Error...");
+        EXPECT_EQ(prompt.messages[0].text,
+                  "Can't create destination file.\n\nZeDazodaDeriro.kml in the program folder is the list of "
+                  "tracks for Google Earth; give the track another name.\n");
+        EXPECT_EQ(collection(), kept);
+    }
+    // The same name in another folder is a track like any other.
+    EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("sub/ZeDazodaDeriro.kml"), true, prompt),
+              SaveOutcome::Written);
+    EXPECT_TRUE(fs::exists(dir / "sub" / "ZeDazodaDeriro.kml"));
+}
+
 }  // namespace
 }  // namespace korvane::kml

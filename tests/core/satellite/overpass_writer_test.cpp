@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "core/kml/kml_check.h"
+#include "utc.h"
 
 namespace korvane::satellite {
 namespace {
@@ -299,6 +300,115 @@ TEST(OverpassTimeTags, TimeSpanPerLineAndTimeStampPerMarker)
                   std::string::npos);
         EXPECT_EQ(document(s, false, overlays).find("<TimeS"), std::string::npos);
     }
+}
+
+// The when, begin and end texts of the document, in order.
+std::vector<std::string> timeTexts(const std::string& doc)
+{
+    std::vector<std::string> out;
+    const std::regex tag("<(when|begin|end)>([^<]*)</");
+    for (auto m = std::sregex_iterator(doc.begin(), doc.end(), tag); m != std::sregex_iterator(); ++m)
+        out.push_back((*m)[2]);
+    return out;
+}
+
+// An XML Schema dateTime of a day that exists, hours 00..23, seconds 00..59, in UTC.
+bool isDateTime(const std::string& t)
+{
+    static const std::regex form("(\\d{4})-(\\d\\d)-(\\d\\d)T([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d\\.\\d{3}Z");
+    std::smatch m;
+    if (!std::regex_match(t, m, form)) return false;
+    const int month = std::stoi(m[2]), day = std::stoi(m[3]);
+    return month >= 1 && month <= 12 && day >= 1 && day <= utc::daysInMonth(std::stoi(m[1]), month);
+}
+
+TEST(OverpassTimeTags, EveryStampGivesAnIsoInstantOrNone)
+{
+    const struct {
+        const char *date, *time, *fraction;
+        const char* iso;  // nullptr: the stamp is no instant, the marker has no time tag
+    } cases[] = {
+        {"20120229", "23:59:59", "999", "2012-02-29T23:59:59.999Z"},  // a leap day
+        {"20000229", "00:00:00", "000", "2000-02-29T00:00:00.000Z"},
+        {"99991231", "23:59:59", "999", "9999-12-31T23:59:59.999Z"},
+        {"10000101", "00:00:00", "001", "1000-01-01T00:00:00.001Z"},
+        {"20120815", "24:00:00", "000", "2012-08-16T00:00:00.000Z"},  // the end of a day is the next one's start
+        {"20121231", "23:59:60", "500", "2013-01-01T00:00:00.500Z"},  // a leap second, folded
+        {"20130229", "12:00:00", "000", nullptr},                     // no leap year
+        {"21000229", "12:00:00", "000", nullptr},
+        {"20120230", "12:00:00", "000", nullptr},
+        {"20121301", "12:00:00", "000", nullptr},
+        {"20120800", "12:00:00", "000", nullptr},
+        {"20120815", "25:00:00", "000", nullptr},
+        {"20120815", "12:60:00", "000", nullptr},
+        {"20120815", "12:00:61", "000", nullptr},
+        {"09991231", "12:00:00", "000", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        FovSeries s = series({10, 11});
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(s.dates[static_cast<size_t>(i)].data(), 9, "%s", c.date);
+            std::snprintf(s.times[static_cast<size_t>(i)].data(), 9, "%s", c.time);
+            std::snprintf(s.fractions[static_cast<size_t>(i)].data(), 4, "%s", c.fraction);
+        }
+        for (bool overlays : {false, true}) {
+            const std::string doc = document(s, true, overlays, true);
+            ASSERT_TRUE(testing::parseKml(doc)) << testing::parseKml(doc).errors;
+            const std::vector<std::string> times = timeTexts(doc);
+            if (!c.iso) {
+                EXPECT_TRUE(times.empty()) << times.front();
+                continue;
+            }
+            // Both markers (three each with overlays) and each line's begin and end.
+            EXPECT_EQ(times.size(), overlays ? 6u + 6u : 2u + 2u);
+            for (const std::string& t : times) {
+                EXPECT_EQ(t, c.iso);
+                EXPECT_TRUE(isDateTime(t)) << t;
+            }
+        }
+    }
+}
+
+TEST(OverpassTimeTags, ATimeSpanRunsFromTheEarliestToTheLatestOfItsRecords)
+{
+    // Records out of time order, two with equal stamps and one with no instant at all.
+    FovSeries s = series({10, 11, 12, 13, 14, 15});
+    const char* times[] = {"12:03:00", "12:01:00", "12:05:00", "12:05:00", "12:02:00", "99:00:00"};
+    for (size_t i = 0; i < 6; ++i) std::snprintf(s.times[i].data(), 9, "%s", times[i]);
+    for (bool overlays : {false, true}) {
+        const std::string doc = document(s, true, overlays, true);
+        const auto parsed = testing::parseKml(doc);
+        ASSERT_TRUE(parsed) << parsed.errors;
+        const auto folder = kmldom::AsFolder(testing::topFolder(parsed)->get_feature_array_at(0));
+        size_t lines = 0;
+        for (size_t f = 0; f < folder->get_feature_array_size(); ++f) {
+            const auto mark = kmldom::AsPlacemark(folder->get_feature_array_at(f));
+            if (!kmldom::AsLineString(mark->get_geometry())) continue;
+            const auto span = kmldom::AsTimeSpan(mark->get_timeprimitive());
+            ASSERT_TRUE(span);
+            EXPECT_EQ(span->get_begin(), "2012-08-15T12:01:00.000Z");
+            EXPECT_EQ(span->get_end(), "2012-08-15T12:05:00.000Z");
+            ++lines;
+        }
+        EXPECT_EQ(lines, overlays ? 3u : 1u);
+        for (const std::string& t : timeTexts(doc)) EXPECT_TRUE(isDateTime(t)) << t;
+    }
+    // An hour 24 is the next day: 24:00:01 comes after the next day's 00:00:00.
+    FovSeries midnight = series({10, 11, 12});
+    const char* dates[] = {"20120815", "20120816", "20120815"};
+    const char* clocks[] = {"24:00:01", "00:00:00", "23:59:59"};
+    for (size_t i = 0; i < 3; ++i) {
+        std::snprintf(midnight.dates[i].data(), 9, "%s", dates[i]);
+        std::snprintf(midnight.times[i].data(), 9, "%s", clocks[i]);
+    }
+    EXPECT_NE(document(midnight, true, false, true)
+                  .find("<TimeSpan><begin>2012-08-15T23:59:59.000Z</begin><end>2012-08-16T00:00:01.000Z</end>"),
+              std::string::npos);
+    // A line none of whose stamps is an instant has no time span.
+    FovSeries bad = series({10, 11});
+    for (size_t i = 0; i < 2; ++i) std::snprintf(bad.times[i].data(), 9, "%s", "30:00:00");
+    EXPECT_EQ(document(bad, true, false, true).find("<TimeSpan>"), std::string::npos);
 }
 
 }  // namespace

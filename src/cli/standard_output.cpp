@@ -1,0 +1,68 @@
+#include "standard_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+
+namespace korvane::cli {
+
+namespace {
+
+bool reported = false;
+bool outputWasClosed = false;
+
+void reportFailure(const char* command, int error)
+{
+    if (reported) return;
+    reported = true;
+    std::string message =
+        std::string("korvane-cli") + (command ? std::string(" ") + command : "") + ": cannot write to standard output";
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    message += '\n';
+    std::fputs(message.c_str(), stderr);
+}
+
+}  // namespace
+
+void reserveStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        if (fd == STDOUT_FILENO) outputWasClosed = true;
+    }
+}
+
+bool writeStandardOutput(const char* command, std::string_view text)
+{
+    if (outputWasClosed && !text.empty()) {
+        reportFailure(command, EBADF);
+        return false;
+    }
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
+        !std::ferror(stdout))
+        return true;
+    reportFailure(command, errno);
+    return false;
+}
+
+int finishStandardOutput(int code)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    reportFailure(nullptr, errno);
+    return code == exitOk ? exitUsage : code;
+}
+
+}  // namespace korvane::cli
