@@ -42,6 +42,7 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    korvane::cli::reserveStandardStreams();
     if (argc < 2) {
         usage();
         return korvane::cli::exitUsage;

@@ -1,5 +1,8 @@
 #include "standard_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,7 @@ namespace korvane::cli {
 namespace {
 
 bool reported = false;
+bool outputWasClosed = false;
 
 void reportFailure(const char* command, int error)
 {
@@ -26,8 +30,25 @@ void reportFailure(const char* command, int error)
 
 }  // namespace
 
+void reserveStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        if (fd == STDOUT_FILENO) outputWasClosed = true;
+    }
+}
+
 bool writeStandardOutput(const char* command, std::string_view text)
 {
+    if (outputWasClosed && !text.empty()) {
+        reportFailure(command, EBADF);
+        return false;
+    }
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
         !std::ferror(stdout))

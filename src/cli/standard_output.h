@@ -7,6 +7,12 @@
 
 namespace korvane::cli {
 
+// To be called first in main: standard input, output and error that the tool was started without
+// (closed: "korvane-cli ... >&- 2>&-") are opened on /dev/null, so that no file the tool opens
+// gets their numbers and receives its messages. A closed standard output still counts as one
+// that cannot be written.
+void reserveStandardStreams();
+
 // Writes text to standard output and flushes it. On failure says so once on standard error,
 // "korvane-cli COMMAND: cannot write to standard output: REASON" (command nullptr: the tool's
 // own name alone), and gives false.

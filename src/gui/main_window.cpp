@@ -249,9 +249,10 @@ void MainWindow::buildMenus()
     QUndoStack* history = doc_->undoStack();
     auto showHistory = [this, history] {
         undoAction_->setEnabled(history->canUndo());
-        undoAction_->setText(history->canUndo() ? "Undo " + history->undoText() : QString("Undo"));
+        // A step may name a file: "Import R&D.gpx".
+        undoAction_->setText(history->canUndo() ? "Undo " + literalCaption(history->undoText()) : QString("Undo"));
         redoAction_->setEnabled(history->canRedo());
-        redoAction_->setText(history->canRedo() ? "Redo " + history->redoText() : QString("Redo"));
+        redoAction_->setText(history->canRedo() ? "Redo " + literalCaption(history->redoText()) : QString("Redo"));
     };
     connect(history, &QUndoStack::indexChanged, this, showHistory);
     connect(history, &QUndoStack::cleanChanged, this, showHistory);

@@ -73,4 +73,47 @@ TEST_F(ArgumentsCli, NothingLandsElsewhereWhenTheCurrentFolderIsGone)
     }
 }
 
+TEST_F(ArgumentsCli, NumbersAndDatesOutsideTheirRangeAreUsageErrors)
+{
+    const std::string bag = "import " + data("exchange/flight_bag.gpx") + " -o " + in("w.txt") + " --speed ";
+    const std::string coincide = "coincide " + data("meridian_flight.txt") + " " + fov() + " --date 2012-08-15 ";
+    const std::string gpx = "gpx " + data("five_waypoints.txt") + " -o " + in("g") + " --date ";
+    const struct {
+        std::string args;
+        const char* err;
+    } cases[] = {
+        {bag + "nan", "--speed needs"},
+        {bag + "inf", "--speed needs"},
+        {bag + "1e400", "--speed needs"},
+        {bag + "-150", "--speed needs"},
+        {bag + "1e-400", "--speed needs"},  // reads as 0
+        {bag + "0x96", "--speed needs"},
+        {bag + "''", "--speed needs"},
+        {bag + "'150 kt'", "--speed needs"},
+        {coincide + "--max-km -1", "--max-km needs"},
+        {coincide + "--max-km nan", "--max-km needs"},
+        {coincide + "--max-km 1e400", "--max-km needs"},
+        {coincide + "--max-km 20100.5", "--max-km needs"},
+        {coincide + "--within 1e400", "--within needs"},
+        {coincide + "--within -0.5", "--within needs"},
+        {gpx + "2024-02-30", "--date needs a date YYYY-MM-DD"},
+        {gpx + "2023-02-29", "--date needs a date YYYY-MM-DD"},
+        {gpx + "2024-2-29", "--date needs a date YYYY-MM-DD"},
+        {gpx + "' 2024-02-29'", "--date needs a date YYYY-MM-DD"},
+        {gpx + "0999-12-31", "--date needs a date YYYY-MM-DD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+    // The edges themselves are taken.
+    EXPECT_EQ(run(bag + "1000").exitCode, 0);
+    EXPECT_EQ(run(coincide + "--max-km 20100 --within 0").exitCode, 0);
+    EXPECT_EQ(run(gpx + "2024-02-29").exitCode, 0);
+}
+
 }  // namespace

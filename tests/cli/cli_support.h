@@ -22,15 +22,16 @@ struct Outcome {
 };
 
 // Runs `shellPrefix korvane-cli args` (the prefix: "cd DIR &&", or nothing) with standard output
-// redirected by stdoutRedirect (">/dev/full", ">&-"), or into a file that is read back.
+// redirected by stdoutRedirect (">/dev/full", ">&- 2>&-"), or into a file that is read back.
 inline Outcome runShell(const std::string& shellPrefix, const std::string& args, const std::string& stdoutRedirect)
 {
     static int counter = 0;
     const fs::path base =
         fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     const std::string out = stdoutRedirect.empty() ? ">" + shellQuote(base.string() + ".out") : stdoutRedirect;
-    const std::string cmd = shellPrefix + " " + shellQuote(KORVANE_CLI) + " " + args + " " + out + " 2>" +
-                            shellQuote(base.string() + ".err");
+    // Standard error first, so that a redirection of it in stdoutRedirect ("2>&-") wins.
+    const std::string cmd = shellPrefix + " " + shellQuote(KORVANE_CLI) + " " + args + " 2>" +
+                            shellQuote(base.string() + ".err") + " " + out;
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

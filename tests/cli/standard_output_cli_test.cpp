@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli_support.h"
+#include "core/kml/kml_check.h"
 #include "core/scratch_dir.h"
 
 namespace {
@@ -123,6 +124,20 @@ TEST_F(StandardOutputCli, ClosedStandardOutputFails)
                   std::string::npos)
             << o.err;
     }
+}
+
+TEST_F(StandardOutputCli, MessagesNeverLandInAFileWhenOutputAndErrorAreClosed)
+{
+    // The first file opened took the number of the closed standard error, and the warning
+    // about the circle went into the track document, which was no XML any more.
+    const Outcome o =
+        run("kml " + data("five_waypoints.txt") + " -o " + in("track") + " --app-dir " + in("") + " --circle 9:10",
+            ">&- 2>&-");
+    EXPECT_EQ(o.exitCode, 1);  // the paths could not be printed
+    const std::string track = readBytes(dir / "track.kml");
+    EXPECT_TRUE(parseKml(track)) << parseKml(track).errors << track.substr(0, 200);
+    EXPECT_EQ(track.find("WayPoint #9"), std::string::npos);
+    EXPECT_EQ(readBytes(dir / "ZeDazodaDeriro.kml").find("Korvane\n"), std::string::npos);
 }
 
 // A folder no file can be created in, also when the tests run as root.
