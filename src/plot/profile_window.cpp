@@ -115,7 +115,9 @@ gui::ClickLabel* swatch(QWidget* parent, const char* name, const QColor& colour)
     return l;
 }
 
-// Category labels must be distinct; equal texts get invisible zero-width spaces.
+// Category labels must be distinct; equal texts get invisible zero-width spaces. The axis
+// draws its labels as rich text: a label (the local start clock is the cell's whole text) is
+// escaped, blanks included, so that it shows as it stands.
 void setCategoryLabels(QCategoryAxis* axis, const std::vector<std::pair<double, QString>>& labels)
 {
     for (const QString& l : axis->categoriesLabels()) axis->remove(l);
@@ -123,7 +125,7 @@ void setCategoryLabels(QCategoryAxis* axis, const std::vector<std::pair<double, 
     double last = -1e300;
     for (const auto& [x, text] : labels) {
         if (!(x > last)) continue;  // one label per x value
-        QString label = text;
+        QString label = text.toHtmlEscaped().replace(' ', "&nbsp;");
         while (used.contains(label)) label += QChar(0x200B);
         used << label;
         axis->append(label, x);

@@ -64,7 +64,8 @@ public:
     };
     Range range(Qt::Alignment axis) const;
     std::vector<QPointF> points() const;
-    // The point labels the bottom and top axes show now (those in view that have room).
+    // The point labels the bottom and top axes show now (those in view that have room), as
+    // the axes hold them: escaped rich text.
     QStringList bottomLabels() const;
     QStringList topLabels() const;
     QStringList marks() const;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtCharts/QChart>
 
 #include "app_look.h"
 #include "coincidence_window.h"
@@ -136,7 +139,8 @@ void OutsideTextTest::outsideTextShowsAsItStands_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     const char* paths[] = {"worksheet name in the status bar's tooltip", "imported file name in the Undo caption",
-                           "cell text in a message", "FOV file name in the coincidence search's progress",
+                           "cell text in a message", "cell text on the profile's time axis",
+                           "FOV file name in the coincidence search's progress",
                            "FOV file name in the overpass run's progress", "FOV file name in the overpass summary"};
     const char* names[] = {"<b>x", "<img src=x.png>", "&lt;i&gt;", "R&D"};
     for (const char* path : paths)
@@ -170,7 +174,7 @@ void OutsideTextTest::outsideTextShowsAsItStands()
         QCOMPARE(menuCaption(p.find<QAction>("mUndo")->text()), "Undo Import " + name + ".gpx");
         p.find<QAction>("mUndo")->trigger();
         QCOMPARE(menuCaption(p.find<QAction>("mRedo")->text()), "Redo Import " + name + ".gpx");
-    } else if (path.startsWith("cell text")) {
+    } else if (path.startsWith("cell text in a message")) {
         p.ws().setCell(worksheet::colLat, 1, "10");
         p.ws().setCell(worksheet::colLon, 1, "20");
         p.ws().setCell(worksheet::colSpeed, 1, "100");
@@ -181,6 +185,22 @@ void OutsideTextTest::outsideTextShowsAsItStands()
         QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
         QTRY_VERIFY2(screen.showed("box", "Invalid Leg Speed #2 value entered = " + name),
                      qPrintable(screen.seen.join("\n")));
+    } else if (path.startsWith("cell text on the profile")) {
+        // The local start clock is read from the cell's start; the axis shows the whole cell.
+        const char* rows[][3] = {{"37.5", "-76.5", "160"}, {"38", "-75", "150"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) p.ws().setCell(c + 1, r + 1, rows[r][c]);
+        const QString clock = "09:30 " + name;
+        p.ws().setCell(worksheet::colLocalT, 1, clock.toStdString());
+        p.form->model()->refresh();
+        QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+        p.find<QAction>("AltitudeVsTime1")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(p.plot.get()));
+        QStringList labels;
+        for (QGraphicsItem* item : p.plot->chart()->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                labels << text->toPlainText();
+        QVERIFY2(labels.contains(clock), qPrintable(labels.join(" | ")));
     } else if (path.startsWith("FOV file name in the coincidence")) {
         calculateMeridianFlight(p);
         const QString file = p.dir.path() + "/" + name + "_prediction_20120815T000000.txt";
