@@ -23,6 +23,7 @@
 #include "document.h"
 #include "kml/save_track.h"
 #include "kml/track_document.h"
+#include "panel_widgets.h"
 #include "text.h"
 
 namespace korvane::gui {
@@ -206,6 +207,7 @@ void CoincidenceWindow::find()
     // Made only when the search starts, so that it never shows by its timer alone.
     QProgressDialog progress("", "Stop after this file", 0, static_cast<int>(files.size()), this);
     progress.setWindowTitle("Find Coincidences");
+    usePlainLabel(progress);  // it names the files
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAutoClose(false);

@@ -49,6 +49,7 @@
 #include "worksheet/worksheet_file.h"
 #include "worksheet_model.h"
 #include "worksheet_view.h"
+#include "wrapping_row.h"
 
 namespace korvane::gui {
 
@@ -61,6 +62,8 @@ constexpr int columnWidthDefault = 64;
 constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                                   // 406
 constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefault / 2 - 10;  // 1110
 constexpr int windowHeight = gridHeight + 5 * rowHeight;                                     // 506
+// What a window manager's frame takes around the window: the borders and a title bar.
+const QSize frameAllowance(8, 32);
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
@@ -128,16 +131,18 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
         if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
     });
 
-    resize(windowWidth, windowHeight);
     statusPanels_[0]->setFixedWidth(windowWidth / 3);
     statusPanels_[1]->setFixedWidth(windowWidth / 3);
+    QSize size(windowWidth, windowHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Centred, but never beyond the screen's left or top edge: on a screen narrower than the
-        // window (1024 x 768) the menus and the Calculate button stay in reach.
+        // Centred; on a screen smaller than the window (1024 x 768) as large as the screen
+        // takes with the window's frame, and never beyond its left or top edge.
         const QRect available = screen->availableGeometry();
-        const QPoint centred = available.center() - QPoint(windowWidth / 2, windowHeight / 2);
+        size = size.boundedTo(available.size() - frameAllowance).expandedTo(minimumSizeHint());
+        const QPoint centred = available.center() - QPoint(size.width() / 2, size.height() / 2);
         move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
     }
+    resize(size);
 
     kmlFileName_ = "";
     lastOpenedKml_ = "___None";
@@ -249,9 +254,10 @@ void MainWindow::buildMenus()
     QUndoStack* history = doc_->undoStack();
     auto showHistory = [this, history] {
         undoAction_->setEnabled(history->canUndo());
-        undoAction_->setText(history->canUndo() ? "Undo " + history->undoText() : QString("Undo"));
+        // A step may name a file: "Import R&D.gpx".
+        undoAction_->setText(history->canUndo() ? "Undo " + literalCaption(history->undoText()) : QString("Undo"));
         redoAction_->setEnabled(history->canRedo());
-        redoAction_->setText(history->canRedo() ? "Redo " + history->redoText() : QString("Redo"));
+        redoAction_->setText(history->canRedo() ? "Redo " + literalCaption(history->redoText()) : QString("Redo"));
     };
     connect(history, &QUndoStack::indexChanged, this, showHistory);
     connect(history, &QUndoStack::cleanChanged, this, showHistory);
@@ -273,8 +279,9 @@ QWidget* MainWindow::buildButtonBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName("pMenu");
-    bar->setFixedHeight(49);
-    auto* row = new QHBoxLayout(bar);
+    // One row 49 pixels high on a wide window; on a narrow screen the controls go on in a
+    // second row, so that every one of them stays in reach.
+    auto* row = new WrappingRowLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
 
@@ -344,6 +351,7 @@ QWidget* MainWindow::buildButtonBar()
     focusSink_->setObjectName("btnFx");
     focusSink_->setFixedSize(2, 2);
     focusSink_->setFlat(true);
+    focusSink_->move(0, 0);  // in the bar's margin, outside the rows
 
     auto* trackColumn = new QVBoxLayout;
     trackColumn->setSpacing(1);
@@ -378,8 +386,6 @@ QWidget* MainWindow::buildButtonBar()
     row->addLayout(trackColumn);
     row->addLayout(iconColumn);
     row->addWidget(useAltitude_);
-    row->addStretch();
-    row->addWidget(focusSink_);
 
     captionTimer_ = new QTimer(this);
     captionTimer_->setObjectName("Timer1");
@@ -720,13 +726,20 @@ void MainWindow::print()
     printer.setFullPage(true);  // the picture goes to the page's top-left corner, no margin
     if (!services_.dialogs->setUpPrinter(printer)) return;
 
-    // The button bar is collapsed while the picture is taken, and gets its height back
+    // The button bar is collapsed while the picture is taken, and gets its rows back
     // whatever happens.
     struct BarHeight {
+        QMainWindow* window;
         QWidget* bar;
-        int height;
-        ~BarHeight() { bar->setFixedHeight(height); }
-    } restore{buttonBar_, buttonBar_->height()};
+        int minimum, maximum;
+        ~BarHeight()
+        {
+            bar->setMinimumHeight(minimum);
+            bar->setMaximumHeight(maximum);
+            window->centralWidget()->layout()->activate();
+            window->layout()->activate();
+        }
+    } restore{this, buttonBar_, buttonBar_->minimumHeight(), buttonBar_->maximumHeight()};
     guarded([&] {
         buttonBar_->setFixedHeight(1);
         centralWidget()->layout()->activate();

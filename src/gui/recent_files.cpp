@@ -6,18 +6,17 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "panel_widgets.h"
+
 namespace korvane::gui {
 
 namespace {
 
 const char* const recentKey = "recentWorksheets";
 
-// A menu caption shows an ampersand only when it is doubled.
 QString menuText(int number, const QString& path)
 {
-    QString shown = QDir::toNativeSeparators(path);
-    shown.replace('&', "&&");
-    return QString("&%1 %2").arg(number).arg(shown);
+    return QString("&%1 %2").arg(number).arg(literalCaption(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ public:
     explicit RunDialog(QWidget* parent) : QProgressDialog("", "Cancel after this file", 0, 1, parent)
     {
         setWindowTitle("Generate Satellite Overpass KML File(s)");
+        usePlainLabel(*this);  // it names the files
         setWindowModality(Qt::WindowModal);
         setMinimumDuration(500);
         setAutoClose(false);

@@ -112,10 +112,15 @@ std::optional<QString> QtDialogs::askText(const QString& caption, const QString&
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& suggested)
 {
-    QString start = suggested.isEmpty() ? lastFolder() : suggested;
+    // The same dialog as for a given extension, without one: its replace question shows the
+    // existing file's name as plain text, which Qt's own question does not.
+    QString start = suggested;
     if (!suggested.isEmpty() && QFileInfo(suggested).isRelative() && !lastFolder().isEmpty())
         start = lastFolder() + "/" + suggested;
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), title, start, filter);
+    SaveDialog dialog(dialogParent(), title, lastFolder(), filter, QString());
+    if (!start.isEmpty()) dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QString path = dialog.target();
     rememberFolderOf(path);
     return path;
 }

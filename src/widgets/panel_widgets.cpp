@@ -1,8 +1,11 @@
 #include "panel_widgets.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QToolTip>
 #include <algorithm>
 
 namespace korvane::gui {
@@ -19,6 +22,15 @@ QString ElidedLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideLeft, std::max(room, 0));
 }
 
+bool ElidedLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), plainToolTip(toolTip()), this);
+        return true;
+    }
+    return QLabel::event(e);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -27,6 +39,21 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     const QRect room = contentsRect().adjusted(side, margin(), -side, -margin());
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}
+
+QString plainToolTip(const QString& text)
+{
+    // A tooltip is rich text when it looks like it; this one always is, with the text escaped.
+    return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+}
+
+QString literalCaption(QString text) { return text.replace('&', "&&"); }
+
+void usePlainLabel(QProgressDialog& dialog)
+{
+    auto* label = new QLabel(dialog.labelText());
+    label->setTextFormat(Qt::PlainText);
+    dialog.setLabel(label);
 }
 
 QPushButton* makeCloseButton(QWidget* parent, const char* objectName)

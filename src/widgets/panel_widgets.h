@@ -3,6 +3,7 @@
 
 #include <QLabel>
 
+class QProgressDialog;
 class QPushButton;
 
 namespace korvane::gui {
@@ -21,6 +22,7 @@ protected:
 
 // A label that shows as much of its text as its width takes, the start elided ("...") so that
 // the end (a file name) stays readable; it never runs into its neighbours. text() stays whole.
+// Text and tooltip show as they stand, never as markup.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -29,8 +31,17 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 };
+
+// Texts from outside (file names, cell texts) shown where Qt would take markup as markup.
+// A tooltip that shows text as it stands, blanks and line ends included.
+QString plainToolTip(const QString& text);
+// A menu or button caption that shows text as it stands: an '&' marks no shortcut key.
+QString literalCaption(QString text);
+// Gives the dialog a label that shows its texts as plain text.
+void usePlainLabel(QProgressDialog& dialog);
 
 // The red "X" that closes a floating panel.
 QPushButton* makeCloseButton(QWidget* parent, const char* objectName);

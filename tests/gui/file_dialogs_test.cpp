@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 
@@ -75,6 +76,7 @@ private slots:
     void replaceQuestionNamesTheFileReallyWritten_data();
     void replaceQuestionNamesTheFileReallyWritten();
     void aNewNameIsNotQuestioned();
+    void replaceQuestionWithoutExtensionShowsTheNameAsItStands();
     void dialogsOpenInTheFolderLastUsed();
     void saveThroughTheWindowKeepsTheOtherFile();
     void exportsThroughTheWindowKeepTheOtherFile_data();
@@ -154,6 +156,33 @@ void FileDialogsTest::replaceQuestionNamesTheFileReallyWritten()
     });
     QCOMPARE(dialogs.saveFileNameWithExtension("Save", "*.txt (*.txt);;Any file (*)", ".txt"),
              dir_->filePath(existing));
+}
+
+void FileDialogsTest::replaceQuestionWithoutExtensionShowsTheNameAsItStands()
+{
+    // The profile's picture is saved without an extension rule; replacing a file whose name
+    // holds markup is still asked with the name as it stands, not rendered.
+    const QString existing = "<b>plot.jpg";
+    writeFile(dir_->filePath(existing), "old");
+    gui::QtDialogs dialogs(settings_.get());
+    QString shown;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            QTextDocument rendered;
+            if (box->textFormat() == Qt::PlainText ||
+                (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text())))
+                rendered.setPlainText(box->text());
+            else
+                rendered.setHtml(box->text());
+            shown = rendered.toPlainText();
+            box->button(QMessageBox::Yes)->click();
+        });
+        typeName(d, existing);
+    });
+    QCOMPARE(dialogs.saveFileName("Saving image to file ... ", "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)",
+                                  QString()),
+             dir_->filePath(existing));
+    QCOMPARE(shown, existing + " already exists.\nDo you want to replace it?");
 }
 
 void FileDialogsTest::aNewNameIsNotQuestioned()

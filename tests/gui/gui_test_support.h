@@ -135,13 +135,14 @@ public:
 // img and models folders unless told otherwise.
 struct Program {
     // settings: where the window keeps its recent worksheets (a scratch file of the test's).
-    explicit Program(bool withDataFolders = true, QSettings* settings = nullptr)
+    // shownPrompt: messages go there instead of being recorded (the real message boxes).
+    explicit Program(bool withDataFolders = true, QSettings* settings = nullptr, UserPrompt* shownPrompt = nullptr)
     {
         if (withDataFolders) {
             QDir(dir.path()).mkdir("img");
             QDir(dir.path()).mkdir("models");
         }
-        form = std::make_unique<gui::MainWindow>(gui::Services{&prompt, &dialogs, &desktop, settings}, dir.path());
+        form = std::make_unique<gui::MainWindow>(gui::Services{shownPrompt ? shownPrompt : &prompt, &dialogs, &desktop, settings}, dir.path());
         plot = std::make_unique<plot::ProfileWindow>();
         hints = std::make_unique<hints::HintsWindow>();
         form->attachWindows(plot.get(), hints.get());

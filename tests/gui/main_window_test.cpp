@@ -56,7 +56,6 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startUpStates();
-    void onASmallScreenTheMenusStayInReach();
     void missingDataFoldersAreReportedInOrder();
     void typedValuesAreStoredAndClearTheFlags();
     void typedValuesLeaveTheCellWithEachKey_data();
@@ -130,20 +129,6 @@ void MainWindowTest::startUpStates()
     QVERIFY(!p.hints->isVisible());
     QVERIFY(!p.find<QFrame>("pSat")->isVisible());
     QVERIFY(!p.find<QFrame>("pSplash")->isVisible());
-}
-
-void MainWindowTest::onASmallScreenTheMenusStayInReach()
-{
-    // The test screen is narrower than the window (800 x 600): the window starts at the
-    // screen's left and top edges, not beyond them, so that File and Calculate can be reached.
-    Program p;
-    p.show();
-    const QRect screen = p.form->screen()->availableGeometry();
-    QVERIFY(screen.width() < p.form->width());
-    QCOMPARE(p.form->frameGeometry().left(), screen.left());
-    QVERIFY(p.form->frameGeometry().top() >= screen.top());
-    QVERIFY(screen.contains(
-        p.form->mapToGlobal(p.form->menuBar()->actionGeometry(p.form->menuBar()->actions().first()).center())));
 }
 
 void MainWindowTest::missingDataFoldersAreReportedInOrder()

@@ -194,7 +194,14 @@ private:
     void lineHead(std::string& out, const Piece& p, const char* name, const char* width, bool polyColourLineEnd) const;
     // Whether record i's stamp is an instant of the calendar: the reader takes any digits, so
     // 20120230 or an hour 25 come through.
-    bool isInstant(int i) const { return utc::instantFromFov(date(i), time(i)).has_value(); }
+    bool isInstant(int i) const { return instant(i).has_value(); }
+    // Its instant; none past 9999-12-31 (its 24:00:00 has a year of five digits).
+    std::optional<double> instant(int i) const
+    {
+        static const double end = utc::midnight({9999, 12, 31}) + 86400;
+        const std::optional<double> t = utc::instantFromFov(date(i), time(i));
+        return t && *t < end ? t : std::nullopt;
+    }
     // "2012-08-15T12:00:00.000Z" of record i's stamp 20120815T120000.000Z; an hour 24 or a
     // leap second as the instant it is (2012-08-16T00:00:00.000Z). Only for an instant.
     void isoTime(std::string& out, int i) const
@@ -202,7 +209,7 @@ private:
         const char* d = date(i);
         const char* t = time(i);
         if ((t[0] == '2' && t[1] == '4') || t[6] == '6') {
-            out.append(utc::isoInstantText(*utc::instantFromFov(d, t)), 0, 19);
+            out.append(utc::isoInstantText(*instant(i)), 0, 19);
         } else {
             out.append(d, 4);
             out += '-';
@@ -347,7 +354,7 @@ bool Renderer::timeRange(int a, int b, int& earliest, int& latest) const
     Key first{}, last{};
     earliest = latest = -1;
     for (int i = a; i < b; ++i) {
-        const std::optional<double> t = utc::instantFromFov(date(i), time(i));
+        const std::optional<double> t = instant(i);
         if (!t) continue;
         const Key k{*t, s_.fractions[static_cast<size_t>(i)].data()};
         if (earliest < 0 || k < first) {

@@ -343,6 +343,7 @@ TEST(OverpassTimeTags, EveryStampGivesAnIsoInstantOrNone)
         {"20120815", "12:60:00", "000", nullptr},
         {"20120815", "12:00:61", "000", nullptr},
         {"09991231", "12:00:00", "000", nullptr},
+        {"99991231", "24:00:00", "000", nullptr},  // in a year of five digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.time);

@@ -1,0 +1,102 @@
+// The window on a 1024 x 768 screen: it starts inside the screen, takes no more than the screen
+// can give, and every menu and control of its button bar stays in reach, as it starts and at its
+// smallest size; the grid keeps its column widths and scrolls to its last column.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "app_look.h"
+#include "gui_test_support.h"
+
+using namespace korvane;
+using korvane::testing::Program;
+
+namespace {
+
+// The most a window manager's title bar takes.
+constexpr int titleBar = 32;
+
+}  // namespace
+
+class SmallScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlStaysInReach_data();
+    void everyControlStaysInReach();
+};
+
+void SmallScreenTest::everyControlStaysInReach_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("as it starts") << false;
+    QTest::newRow("at its smallest size") << true;
+}
+
+void SmallScreenTest::everyControlStaysInReach()
+{
+    QFETCH(bool, smallest);
+    Program p;
+    p.show();
+    const QRect screen = p.form->screen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1024, 768));
+    QVERIFY2(p.form->minimumSizeHint().width() <= screen.width() &&
+                 p.form->minimumSizeHint().height() <= screen.height() - titleBar,
+             qPrintable(QString("%1 x %2").arg(p.form->minimumSizeHint().width()).arg(p.form->minimumSizeHint().height())));
+    QVERIFY(p.form->minimumSize().width() <= screen.width());
+    QVERIFY(p.form->minimumSize().height() <= screen.height() - titleBar);
+    if (smallest) {
+        p.form->resize(p.form->minimumSize());
+        QTRY_COMPARE(p.form->size(), p.form->minimumSize());
+    }
+    QApplication::processEvents();
+    QVERIFY(screen.contains(p.form->frameGeometry()));
+
+    // The menus, and each control of the bar whole, at its full size, beside the others.
+    for (QAction* menu : p.form->menuBar()->actions())
+        QVERIFY2(screen.contains(p.form->menuBar()->mapToGlobal(p.form->menuBar()->actionGeometry(menu).center())),
+                 qPrintable(menu->text()));
+    QWidget* bar = p.find<QWidget>("pMenu");
+    QList<QWidget*> controls;
+    for (QWidget* w : bar->findChildren<QWidget*>())
+        if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisible() &&
+            w->objectName() != "btnFx")
+            controls << w;
+    QCOMPARE(controls.size(), 7);  // "Run GoogleEarth NOW!" shows only after a repeated save
+    for (QWidget* w : controls) {
+        const QRect inWindow(w->mapTo(p.form.get(), QPoint(0, 0)), w->size());
+        QVERIFY2(p.form->rect().contains(inWindow) && bar->rect().contains(QRect(w->mapTo(bar, QPoint(0, 0)), w->size())),
+                 qPrintable(w->objectName()));
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+        for (QWidget* other : controls)
+            if (other != w)
+                QVERIFY2(!inWindow.intersects(QRect(other->mapTo(p.form.get(), QPoint(0, 0)), other->size())),
+                         qPrintable(w->objectName() + " covers " + other->objectName()));
+    }
+    QVERIFY(p.form->statusBar()->isVisible());
+    QVERIFY(p.grid()->height() >= p.grid()->minimumHeight());
+
+    // The grid keeps its columns and scrolls to the last one.
+    QCOMPARE(p.grid()->columnWidth(0), 32);
+    QCOMPARE(p.grid()->columnWidth(5), 64);
+    QCOMPARE(p.grid()->columnWidth(16), 128);
+    QVERIFY(p.grid()->horizontalScrollBar()->isVisible());
+    p.grid()->scrollTo(p.form->model()->index(0, 16));
+    QVERIFY(p.grid()->viewport()->rect().contains(p.grid()->visualRect(p.form->model()->index(0, 16))));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KORVANE_TEST_SCREENS "/1024x768.json");
+    QApplication app(argc, argv);
+    gui::applyApplicationLook(app);
+    SmallScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "small_screen_test.moc"
