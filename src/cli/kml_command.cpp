@@ -32,7 +32,8 @@ void kmlUsage()
                "  --icon-scale  waypoint icon scale: 1.0 0.9 0.8 0.7 0.6 0.5 0.4 (default 0.7)\n"
                "  --circle      a range circle of MILES statute miles around waypoint WP (up to 8)\n"
                "  --keep        keep the tracks listed in the old collection file\n"
-               "  --open        hand the collection file (or the KMZ package) to the desktop (Google Earth)\n"
+               "  --open        hand the collection file (or the KMZ package) to the desktop (Google Earth,\n"
+               "                through xdg-open); exit 1 when no application could be started for it\n"
                "  --date        the flight's UTC date (default: the worksheet's FlightDate)\n"
                "  --time-tags   a time stamp per waypoint and the aircraft moving along the plan, for\n"
                "                Google Earth's time slider (needs a date and row 1's UTC start time)\n"
@@ -65,13 +66,22 @@ bool parseCircle(const std::string& spec, int row, kml::RangeCircleSettings& cir
 }
 
 // Asks the desktop to open a file, without a shell: the path is one argument of xdg-open.
-void openOnDesktop(const std::string& path)
+// False, after a warning, when no application could be started for it (no xdg-open, or it
+// failed), as the window warns.
+bool openOnDesktop(const std::string& path, const char* what, UserPrompt& prompt)
 {
     pid_t pid;
     char program[] = "xdg-open";
     std::string arg = path;
     char* argv[] = {program, arg.data(), nullptr};
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+    int status = 0;
+    const bool opened = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0 &&
+                        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!opened)
+        prompt.show(MessageKind::Warning, "Google Earth did not open ...",
+                    std::string("No application could be started for ") + what +
+                        ". Open it in Google Earth by hand (File -> Open):\n\n" + path + "\n");
+    return opened;
 }
 
 }  // namespace
@@ -171,8 +181,8 @@ int runKml(const std::vector<std::string>& args)
         if (!exchange::saveTrackKmz(result.plan, result.legs, options, a.circles, kmlFileName, prompt))
             return exitUsage;
         const bool printed = writeStandardOutput("kml", kmlFileName + "\n");
-        if (a.open) openOnDesktop(kmlFileName);
-        return printed ? exitOk : exitUsage;
+        const bool opened = !a.open || openOnDesktop(kmlFileName, "the KMZ package", prompt);
+        return printed && opened ? exitOk : exitUsage;
     }
     if (kml::saveTrack(result.plan, result.legs, options, a.circles, kmlFileName, a.keep, prompt) !=
         kml::SaveOutcome::Written) {
@@ -181,8 +191,9 @@ int runKml(const std::vector<std::string>& args)
         return exitUsage;
     }
     const bool printed = writeStandardOutput("kml", kmlFileName + "\n" + kml::collectionPath(options.appDir) + "\n");
-    if (a.open) openOnDesktop(kml::collectionPath(options.appDir));
-    return printed ? exitOk : exitUsage;
+    const bool opened =
+        !a.open || openOnDesktop(kml::collectionPath(options.appDir), "the track collection file", prompt);
+    return printed && opened ? exitOk : exitUsage;
 }
 
 }  // namespace korvane::cli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cli_support.h"
 #include "core/scratch_dir.h"
 
@@ -114,6 +116,55 @@ TEST_F(ArgumentsCli, NumbersAndDatesOutsideTheirRangeAreUsageErrors)
     EXPECT_EQ(run(bag + "1000").exitCode, 0);
     EXPECT_EQ(run(coincide + "--max-km 20100 --within 0").exitCode, 0);
     EXPECT_EQ(run(gpx + "2024-02-29").exitCode, 0);
+}
+
+TEST_F(ArgumentsCli, OpenSaysWhenNoApplicationCouldBeStarted)
+{
+    // --open gave exit 0 and no word when xdg-open was missing or failed.
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path opened = dir / "opened.txt";
+    auto tool = [&](const char* name, const std::string& body) {
+        const fs::path path = bin / name / "xdg-open";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return shellQuote(path.parent_path().string());
+    };
+    const std::string works = tool("works", "printf '%s\\n' \"$1\" >>" + shellQuote(opened.string()) + "; exit 0");
+    const std::string fails = tool("fails", "exit 3");
+    const std::string none = shellQuote((bin / "empty").string());
+    fs::create_directories(bin / "empty");
+    const std::string collection = (dir / "out" / "ZeDazodaDeriro.kml").string();
+    fs::create_directories(dir / "out");
+    const std::string kml = "kml " + data("five_waypoints.txt") + " --open --app-dir " + in("out") + " -o ";
+    const struct {
+        std::string path;  // of the tool
+        std::string args;
+        int code;
+        std::string opened;  // what the tool was given
+    } cases[] = {
+        {works, kml + in("out/a"), 0, collection + "\n"},
+        {works, kml + in("out/a.kmz") + " --app-dir " + shellQuote(top), 0, (dir / "out" / "a.kmz").string() + "\n"},
+        {fails, kml + in("out/a"), 1, ""},
+        {none, kml + in("out/a"), 1, ""},
+        {none, kml + in("out/a.kmz") + " --app-dir " + shellQuote(top), 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.args);
+        fs::remove(opened);
+        const Outcome o = runShell("PATH=" + c.path, c.args, "");
+        EXPECT_EQ(o.exitCode, c.code) << o.err;
+        EXPECT_EQ(readBytes(opened), c.opened);
+        if (c.code != 0) {
+            EXPECT_NE(o.err.find("Google Earth did not open ...\nNo application could be started for "),
+                      std::string::npos)
+                << o.err;
+        } else {
+            EXPECT_EQ(o.err, "");
+        }
+        EXPECT_NE(o.out, "");  // the paths written are printed either way
+    }
 }
 
 }  // namespace

@@ -201,6 +201,25 @@ TEST(FlightTimes, ARejectedWorksheetHasNoTimes)
     EXPECT_EQ(timed.problem.caption, calc::flightTimesCaption);
 }
 
+// A negative delay is only warned about by Calculate; in time it would make the aircraft leave
+// a waypoint before it arrives, so the flight gets no times and a message naming the waypoint.
+TEST(FlightTimes, ANegativeDelayHasNoTimes)
+{
+    Worksheet ws = sheetWithRows({{"1", "2", "100"}, {"1.5", "2", "100", "-5"}, {"2", "2", "100", "0"}});
+    ws.flightDate = utc::parseIsoDate("2012-08-15");
+    ws.setCell(colUTC, 1, "12:00");
+    RecordingPrompt prompt;
+    const calc::CalcResult result = calc::Calculate(ws, prompt);
+    ASSERT_TRUE(result.validated);
+    const calc::TimedFlight timed = calc::timedFlight(ws, result);
+    EXPECT_FALSE(timed.flight);
+    EXPECT_EQ(timed.problem.caption, calc::flightTimesCaption);
+    EXPECT_NE(timed.problem.text.find("WP 2"), std::string::npos) << timed.problem.text;
+
+    ws.setCell(colDelayT, 2, "5");
+    EXPECT_TRUE(calc::timedFlight(ws, calc::Calculate(ws, prompt)).flight);
+}
+
 TEST(FlightTimes, GreatCirclePointsOnKnownCircles)
 {
     double lat, lon;

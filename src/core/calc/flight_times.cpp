@@ -32,6 +32,25 @@ AircraftState at(const TimedWaypoint& w) { return {w.lat, w.lon, w.altM}; }
 
 const char* const flightTimesCaption = "Flight Time Error ...";
 
+namespace {
+
+// Calculate only warns about a negative delay and uses it; in time the aircraft would leave a
+// waypoint before it got there, so no instant along the flight would be right.
+std::optional<TimesProblem> negativeDelayProblem(const FlightPlan& plan)
+{
+    for (size_t i = 1; i < plan.waypoints.size(); ++i) {
+        const Waypoint& w = plan.waypoints[i];
+        if (w.delay && *w.delay < 0)
+            return TimesProblem{flightTimesCaption, "The delay at WP " + std::to_string(w.number) +
+                                                        " is negative, value entered = " + w.delayText +
+                                                        "\n\nThe flight would leave that waypoint before reaching "
+                                                        "it. Correct the delay and Calculate again."};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<StartClock> utcStartClock(const Worksheet& ws)
 {
     const std::string_view cell = text::trimBlanksAndControls(ws.cell(colUTC, 1));
@@ -87,6 +106,8 @@ TimedFlight timedFlight(const Worksheet& ws, const FlightPlan& plan, const Legs&
         timed.problem = *problem;
     } else if (!legs.complete() || legs.rows.size() != plan.waypoints.size()) {
         timed.problem = {flightTimesCaption, "The worksheet was not calculated: its input was rejected."};
+    } else if (std::optional<TimesProblem> backwards = negativeDelayProblem(plan)) {
+        timed.problem = *backwards;
     } else {
         timed.flight = flightTimes(plan, legs, *ws.flightDate, *utcStartClock(ws));
     }
