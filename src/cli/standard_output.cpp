@@ -1,14 +1,12 @@
 #include "standard_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "standard_streams.h"
 
 namespace korvane::cli {
 
@@ -30,18 +28,7 @@ void reportFailure(const char* command, int error)
 
 }  // namespace
 
-void reserveStandardStreams()
-{
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-        if (fd == STDOUT_FILENO) outputWasClosed = true;
-    }
-}
+void reserveStandardStreams() { outputWasClosed = reopenClosedStandardStreams(); }
 
 bool writeStandardOutput(const char* command, std::string_view text)
 {

@@ -14,6 +14,7 @@
 #include "main_window.h"
 #include "plot/profile_window.h"
 #include "qt_prompt.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const char* const usage = "usage: korvane [WORKSHEET]\n"
 
 int main(int argc, char** argv)
 {
+    // Before Qt opens anything: its warnings must not go into a file that took stderr's number.
+    korvane::reopenClosedStandardStreams();
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -style, ...) out
     korvane::gui::applyApplicationLook(app);
 
