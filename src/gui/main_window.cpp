@@ -62,8 +62,6 @@ constexpr int columnWidthDefault = 64;
 constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                                   // 406
 constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefault / 2 - 10;  // 1110
 constexpr int windowHeight = gridHeight + 5 * rowHeight;                                     // 506
-// What a window manager's frame takes around the window: the borders and a title bar.
-const QSize frameAllowance(8, 32);
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
@@ -136,7 +134,7 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
         // Centred; on a screen smaller than the window (1024 x 768) as large as the screen
         // takes with the window's frame, and never beyond its left or top edge.
         const QRect available = screen->availableGeometry();
-        size = size.boundedTo(available.size() - frameAllowance).expandedTo(minimumSizeHint());
+        size = sizeWithinScreen(screen, size).expandedTo(minimumSizeHint());
         const QPoint centred = available.center() - QPoint(size.width() / 2, size.height() / 2);
         move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
     }

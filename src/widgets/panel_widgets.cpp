@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace korvane::gui {
 
@@ -94,6 +95,12 @@ void usePlainLabel(QProgressDialog& dialog)
     auto* label = new QLabel(dialog.labelText());
     label->setTextFormat(Qt::PlainText);
     dialog.setLabel(label);
+}
+
+QSize sizeWithinScreen(const QScreen* screen, QSize wanted)
+{
+    const QSize frame(8, 32);
+    return screen ? wanted.boundedTo(screen->availableGeometry().size() - frame) : wanted;
 }
 
 QPushButton* makeCloseButton(QWidget* parent, const char* objectName)

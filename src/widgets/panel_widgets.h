@@ -6,6 +6,7 @@
 #include <vector>
 
 class QProgressDialog;
+class QScreen;
 class QPushButton;
 
 namespace korvane::gui {
@@ -71,6 +72,10 @@ QString plainToolTip(const QString& text);
 QString literalCaption(QString text);
 // Gives the dialog a label that shows its texts as plain text.
 void usePlainLabel(QProgressDialog& dialog);
+
+// A window's size no larger than the screen's free area leaves room for, with a window
+// manager's frame (borders and a title bar) around it.
+QSize sizeWithinScreen(const QScreen* screen, QSize wanted);
 
 // The red "X" that closes a floating panel.
 QPushButton* makeCloseButton(QWidget* parent, const char* objectName);
