@@ -62,8 +62,6 @@ constexpr int columnWidthDefault = 64;
 constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                                   // 406
 constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefault / 2 - 10;  // 1110
 constexpr int windowHeight = gridHeight + 5 * rowHeight;                                     // 506
-// What a window manager's frame takes around the window: the borders and a title bar.
-const QSize frameAllowance(8, 32);
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
@@ -131,14 +129,12 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
         if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
     });
 
-    statusPanels_[0]->setFixedWidth(windowWidth / 3);
-    statusPanels_[1]->setFixedWidth(windowWidth / 3);
     QSize size(windowWidth, windowHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         // Centred; on a screen smaller than the window (1024 x 768) as large as the screen
         // takes with the window's frame, and never beyond its left or top edge.
         const QRect available = screen->availableGeometry();
-        size = size.boundedTo(available.size() - frameAllowance).expandedTo(minimumSizeHint());
+        size = sizeWithinScreen(screen, size).expandedTo(minimumSizeHint());
         const QPoint centred = available.center() - QPoint(size.width() / 2, size.height() / 2);
         move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
     }
@@ -410,15 +406,24 @@ void MainWindow::buildStatusBar()
     const char* initial[4] = {"KML Filename ...", "TXT Filename ...", "Use Mouse or Shift+Arrow_Keys to select cells ",
                               " F2 or DblClick = Cell Edit Mode"};
     const int widths[4] = {windowWidth / 3, windowWidth / 3, 250, 200};
+    // The file names keep their widths; on a narrow window the hints give up room first.
+    auto* row = new PanelRow(bar);
+    row->setObjectName("StatusPanels");
+    row->setLeading(2);
     for (int i = 0; i < 4; ++i) {
-        statusPanels_[i] = i < 2 ? new ElidedLabel(initial[i], bar) : new QLabel(initial[i], bar);
-        statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto* panel = new ElidedLabel(initial[i], row);
+        if (i >= 2) {
+            panel->setElideMode(Qt::ElideRight);
+            panel->setToolTip(initial[i]);  // the whole hint where the panel shows a part of it
+        }
+        statusPanels_[i] = panel;
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The fixed hints keep their width unless the font needs more to show them whole.
-        const int needed = statusPanels_[i]->fontMetrics().horizontalAdvance(initial[i]) + 10;
-        statusPanels_[i]->setFixedWidth(i >= 2 ? std::max(widths[i], needed) : widths[i]);
-        bar->addWidget(statusPanels_[i]);
+        const int needed = panel->fontMetrics().horizontalAdvance(initial[i]) + 10;
+        row->addPanel(panel, i >= 2 ? std::max(widths[i], needed) : widths[i]);
     }
+    bar->addWidget(row, 1);
 }
 
 QFrame* MainWindow::buildAboutPanel(QWidget* parent)
