@@ -837,9 +837,7 @@ void MainWindow::saveKml()
     const QString chosen =
         services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
-    quickUpdateButton_->setEnabled(true);
-    kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));
-    exportTrack(false);
+    exportTrack(QString::fromStdString(kml::withKmlExtension(toStd(chosen))), false);
 }
 
 void MainWindow::quickUpdateKml()
@@ -848,7 +846,7 @@ void MainWindow::quickUpdateKml()
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
-    exportTrack(true);
+    exportTrack(kmlFileName_, true);
 }
 
 kml::TrackOptions MainWindow::trackOptions() const
@@ -875,7 +873,7 @@ bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
     return true;
 }
 
-void MainWindow::exportTrack(bool quickUpdate)
+void MainWindow::exportTrack(const QString& path, bool quickUpdate)
 {
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
@@ -884,8 +882,10 @@ void MainWindow::exportTrack(bool quickUpdate)
         if (times) options.timeTags = &*times;
         const kml::SaveOutcome outcome =
             kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
-                           toStd(kmlFileName_), keepPreviousTracks_->isChecked(), *services_.prompt);
+                           toStd(path), keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
+        kmlFileName_ = path;
+        quickUpdateButton_->setEnabled(true);
         showStatusFileName(0, kmlFileName_);
         if (quickUpdate) {
             quickUpdateButton_->setText(updateComplete);

@@ -1,9 +1,11 @@
 // The window on a 1024 x 768 screen: it starts inside the screen, takes no more than the screen
 // can give, and every menu and control of its button bar stays in reach, as it starts and at its
-// smallest size; the grid keeps its column widths and scrolls to its last column.
+// smallest size; the grid keeps its column widths and scrolls to its last column. The
+// coincidence window opens inside the screen too.
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,6 +30,7 @@ class SmallScreenTest : public QObject {
 private slots:
     void everyControlStaysInReach_data();
     void everyControlStaysInReach();
+    void theCoincidenceWindowOpensInsideTheScreen();
 };
 
 void SmallScreenTest::everyControlStaysInReach_data()
@@ -101,6 +104,23 @@ void SmallScreenTest::everyControlStaysInReach()
     QVERIFY(p.grid()->horizontalScrollBar()->isVisible());
     p.grid()->scrollTo(p.form->model()->index(0, 16));
     QVERIFY(p.grid()->viewport()->rect().contains(p.grid()->visualRect(p.form->model()->index(0, 16))));
+}
+
+void SmallScreenTest::theCoincidenceWindowOpensInsideTheScreen()
+{
+    Program p;
+    p.show();
+    p.find<QAction>("mFindCoincidences")->trigger();
+    auto* window = p.form->findChild<QDialog*>("fCoincidences");
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(window->width() <= screen.width() && window->height() <= screen.height() - titleBar,
+             qPrintable(QString("%1 x %2").arg(window->width()).arg(window->height())));
+    QVERIFY(screen.contains(window->frameGeometry()));
+    for (const char* name : {"btnFindCoincidences", "btnCloseCoincidences", "btnSaveCoincidenceKml"}) {
+        auto* b = window->findChild<QWidget*>(name);
+        QVERIFY2(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())), name);
+    }
 }
 
 int main(int argc, char** argv)

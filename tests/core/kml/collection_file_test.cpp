@@ -251,6 +251,39 @@ TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_TRUE(fs::exists(track("t.kml")));
 }
 
+TEST_F(CollectionTest, ATrackThatCannotBeWrittenLeavesTheCollectionAsItWas)
+{
+    // The collection was rewritten first, so a failed save linked only the track that was never
+    // written and the good links were gone.
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
+    TrackOptions options;
+    options.appDir = app();
+    ASSERT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), true, prompt),
+              SaveOutcome::Written);
+    ASSERT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("b.kml"), true, prompt),
+              SaveOutcome::Written);
+    const std::string kept = collection();
+    ASSERT_EQ(kept, line1 + entry(track("b.kml")) + entry(track("a.kml")) + "</Folder></kml>");
+    fs::create_directories(dir / "folder.kml");
+    const std::string failing[] = {track("folder.kml"), track("missing/t.kml"), "/proc/korvane-no-such-folder/t.kml"};
+    for (const std::string& name : failing)
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(name + (keep ? " keep" : ""));
+            prompt.messages.clear();
+            EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), name, keep, prompt),
+                      SaveOutcome::TrackFailed);
+            EXPECT_EQ(prompt.messages.back().text,
+                      "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
+            EXPECT_EQ(collection(), kept);
+        }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".ZeDazodaDeriro.kml.lock", "ZeDazodaDeriro.kml", "a.kml", "b.kml",
+                                               "folder.kml"}));
+}
+
 TEST_F(CollectionTest, ATrackNamedAsTheCollectionFileIsRefusedAndTheListKept)
 {
     // The track document was written over the collection file, and the list of kept tracks
