@@ -608,6 +608,20 @@ bool MainWindow::saveWorksheet()
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
         return false;
     }
+    if (const std::optional<std::pair<int, int>> comma = firstCellWithComma(doc_->worksheet())) {
+        const auto [row, col] = *comma;
+        std::string shown = doc_->worksheet().cell(col, row);
+        if (shown.size() > 60) {
+            size_t cut = 60;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+            shown = shown.substr(0, cut) + "...";
+        }
+        services_.prompt->show(MessageKind::Warning, "Save Worksheet Warning ...",
+                               "Row " + std::to_string(row) + ", column " + std::to_string(col) + " holds a comma: \"" +
+                                   shown +
+                                   "\"\n\nThe worksheet file separates cells with commas, so each comma in "
+                                   "columns 1 to 15 was saved as a blank.\n");
+    }
     grid_->setFocus();
     showStatusFileName(1, path);
     recentFiles_->add(path);
