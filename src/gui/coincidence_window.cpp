@@ -157,7 +157,7 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
     connect(csvButton_, &QPushButton::clicked, this, &CoincidenceWindow::saveCsv);
     connect(kmlButton_, &QPushButton::clicked, this, &CoincidenceWindow::saveKml);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-    resize(1100, 420);
+    resize(sizeWithinScreen(parent ? parent->screen() : screen(), QSize(1100, 420)));
     updateButtons();
 }
 
