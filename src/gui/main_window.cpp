@@ -948,7 +948,9 @@ void MainWindow::exportGpx()
     guarded([&] {
         const CalcResults& r = doc_->results();
         const auto points = exchange::routeFromPlan(r.plan, exchange::waypointTimes(doc_->worksheet(), r.plan, r.legs));
-        if (exchange::saveGpx(toStd(path), points, *services_.prompt)) showStatusFileName(0, path);
+        // The status bar's first panel names the track that QuickUpdate writes, which this
+        // export does not change.
+        exchange::saveGpx(toStd(path), points, *services_.prompt);
     });
 }
 

@@ -244,6 +244,25 @@ TEST(WorksheetFileRead, StartClocksAreKeptUnlessTheFirstLineReplacesThem)
     EXPECT_EQ(ws.cell(colUTC, 1), "12:00");
 }
 
+// The notation's check mark describes the opened cells, whatever it said before.
+TEST(WorksheetFileRead, TheNotationMarkFollowsTheOpenedCells)
+{
+    const struct {
+        const char* text;
+        bool markBefore, markAfter;
+    } cases[] = {
+        {"h\r\n37.5, -76.5, 160\r\n+38_0.0, -75_0.0, 150\r\n", true, false},
+        {"h\r\n+37_30.0, -76_30.0, 160\r\n38, -75, 150\r\n", false, true},
+        {"h\r\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Worksheet before;
+        before.setDegMinNotation(c.markBefore);
+        EXPECT_EQ(readText(c.text, before).degMinNotation(), c.markAfter);
+    }
+}
+
 TEST(WorksheetFileRead, ReadsAtMost100LinesAndALastLineWithoutLineEnd)
 {
     std::string text = "h\n";

@@ -43,6 +43,26 @@ LineRead readEntryLine(std::streambuf& in, std::string& line)
     return line.size() > maxLineLength ? LineRead::TooLong : LineRead::Line;
 }
 
+// A link's href is a URL: a "#" in a file name would start a fragment, a "?" a query and a "%"
+// an escape, so Google Earth would look for another file. Those three are escaped; every other
+// character (blanks too, which Google Earth takes as they stand) goes in as it is.
+std::string hrefText(const std::string& path)
+{
+    std::string url;
+    url.reserve(path.size());
+    for (const char c : path) {
+        if (c == '%')
+            url += "%25";
+        else if (c == '#')
+            url += "%23";
+        else if (c == '?')
+            url += "%3F";
+        else
+            url += c;
+    }
+    return escapeText(url);
+}
+
 std::string hrefOf(const std::string& line)
 {
     const size_t a = line.find("<href>");
@@ -64,7 +84,9 @@ CollectionUpdate::CollectionUpdate(const std::string& appDir, const std::string&
     : prompt_(prompt), lock_(collectionLockPath(appDir))
 {
     const std::string path = collectionPath(appDir);
-    const std::string href = escapeText(kmlFileName);
+    const std::string href = hrefText(kmlFileName);
+    // Lists written before the escape link such a track by its plain path.
+    const std::string plainHref = escapeText(kmlFileName);
     std::string keptEntries;
     bool alreadyListed = false;
 
@@ -88,7 +110,8 @@ CollectionUpdate::CollectionUpdate(const std::string& appDir, const std::string&
                         continue;
                     }
                     keptEntries += line + "\n";
-                    if (text::equalsNoCase(hrefOf(line), href)) alreadyListed = true;
+                    const std::string listed = hrefOf(line);
+                    if (text::equalsNoCase(listed, href) || text::equalsNoCase(listed, plainHref)) alreadyListed = true;
                 }
             }
             if (dropped > 0)

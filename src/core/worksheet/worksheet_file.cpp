@@ -164,6 +164,7 @@ void readWorksheet(Worksheet& ws, std::istream& in)
         readRow(ws, r, line);
     }
     ws.setWaypointCount(count);
+    ws.setDegMinNotation(cellsInDegMinNotation(ws));
 }
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)

@@ -33,7 +33,8 @@ bool saveWorksheetFile(const std::string& path, const Worksheet& ws);
 // Fills the worksheet from an open file as Open Worksheet does: every cell but the two start
 // clocks cleared, the header line skipped, then at most 100 lines read into rows 1..100. The
 // waypoint count becomes the number of lines longer than 4 characters. The flight date comes
-// from the header line (none when it names no valid date).
+// from the header line (none when it names no valid date). The notation's check mark is set
+// from the cells read (cellsInDegMinNotation).
 void readWorksheet(Worksheet& ws, std::istream& in);
 
 // Opens path and reads it with readWorksheet; false (worksheet untouched) when it cannot be
