@@ -189,7 +189,7 @@ void CoincidenceWindow::find()
         return;
     }
     if (!document_.calcCurrent()) {
-        prompt_.show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
+        prompt_.show(MessageKind::Warning, texts::coincidenceNotCurrentCaption, texts::notCurrentText);
         return;
     }
     const calc::TimedFlight timed =
