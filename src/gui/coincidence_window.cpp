@@ -157,7 +157,7 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
     connect(csvButton_, &QPushButton::clicked, this, &CoincidenceWindow::saveCsv);
     connect(kmlButton_, &QPushButton::clicked, this, &CoincidenceWindow::saveKml);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-    resize(1100, 420);
+    resize(sizeWithinScreen(parent ? parent->screen() : screen(), QSize(1100, 420)));
     updateButtons();
 }
 
@@ -189,7 +189,7 @@ void CoincidenceWindow::find()
         return;
     }
     if (!document_.calcCurrent()) {
-        prompt_.show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
+        prompt_.show(MessageKind::Warning, texts::coincidenceNotCurrentCaption, texts::notCurrentText);
         return;
     }
     const calc::TimedFlight timed =

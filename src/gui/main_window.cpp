@@ -64,8 +64,6 @@ constexpr int columnWidthDefault = 64;
 constexpr int gridHeight = rowHeight * 20 + rowHeight / 3;                                   // 406
 constexpr int windowWidth = columnCount * columnWidthDefault + columnWidthDefault / 2 - 10;  // 1110
 constexpr int windowHeight = gridHeight + 5 * rowHeight;                                     // 506
-// What a window manager's frame takes around the window: the borders and a title bar.
-const QSize frameAllowance(8, 32);
 
 const char* const worksheetFilter = "*.txt (*.txt);;Any file (*)";
 
@@ -141,14 +139,12 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
         if (plot_ && plot_->isVisible()) plot_->fillProfilePlot();
     });
 
-    statusPanels_[0]->setFixedWidth(windowWidth / 3);
-    statusPanels_[1]->setFixedWidth(windowWidth / 3);
     QSize size(windowWidth, windowHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         // Centred; on a screen smaller than the window (1024 x 768) as large as the screen
         // takes with the window's frame, and never beyond its left or top edge.
         const QRect available = screen->availableGeometry();
-        size = size.boundedTo(available.size() - frameAllowance).expandedTo(minimumSizeHint());
+        size = sizeWithinScreen(screen, size).expandedTo(minimumSizeHint());
         const QPoint centred = available.center() - QPoint(size.width() / 2, size.height() / 2);
         move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
     }
@@ -440,15 +436,24 @@ void MainWindow::buildStatusBar()
     const char* initial[4] = {"KML Filename ...", "TXT Filename ...", "Use Mouse or Shift+Arrow_Keys to select cells ",
                               " F2 or DblClick = Cell Edit Mode"};
     const int widths[4] = {windowWidth / 3, windowWidth / 3, 250, 200};
+    // The file names keep their widths; on a narrow window the hints give up room first.
+    auto* row = new PanelRow(bar);
+    row->setObjectName("StatusPanels");
+    row->setLeading(2);
     for (int i = 0; i < 4; ++i) {
-        statusPanels_[i] = i < 2 ? new ElidedLabel(initial[i], bar) : new QLabel(initial[i], bar);
-        statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto* panel = new ElidedLabel(initial[i], row);
+        if (i >= 2) {
+            panel->setElideMode(Qt::ElideRight);
+            panel->setToolTip(initial[i]);  // the whole hint where the panel shows a part of it
+        }
+        statusPanels_[i] = panel;
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The fixed hints keep their width unless the font needs more to show them whole.
-        const int needed = statusPanels_[i]->fontMetrics().horizontalAdvance(initial[i]) + 10;
-        statusPanels_[i]->setFixedWidth(i >= 2 ? std::max(widths[i], needed) : widths[i]);
-        bar->addWidget(statusPanels_[i]);
+        const int needed = panel->fontMetrics().horizontalAdvance(initial[i]) + 10;
+        row->addPanel(panel, i >= 2 ? std::max(widths[i], needed) : widths[i]);
     }
+    bar->addWidget(row, 1);
 }
 
 QFrame* MainWindow::buildAboutPanel(QWidget* parent)
@@ -633,6 +638,20 @@ bool MainWindow::saveWorksheet()
         services_.prompt->show(MessageKind::Error, "Open File Error...",
                                "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
         return false;
+    }
+    if (const std::optional<std::pair<int, int>> comma = firstCellWithComma(doc_->worksheet())) {
+        const auto [row, col] = *comma;
+        std::string shown = doc_->worksheet().cell(col, row);
+        if (shown.size() > 60) {
+            size_t cut = 60;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+            shown = shown.substr(0, cut) + "...";
+        }
+        services_.prompt->show(MessageKind::Warning, "Save Worksheet Warning ...",
+                               "Row " + std::to_string(row) + ", column " + std::to_string(col) + " holds a comma: \"" +
+                                   shown +
+                                   "\"\n\nThe worksheet file separates cells with commas, so each comma in "
+                                   "columns 1 to 15 was saved as a blank.\n");
     }
     grid_->setFocus();
     showStatusFileName(1, path);
@@ -894,9 +913,7 @@ void MainWindow::saveKml()
     const QString chosen =
         services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
     if (chosen.isEmpty()) return;
-    quickUpdateButton_->setEnabled(true);
-    kmlFileName_ = QString::fromStdString(kml::withKmlExtension(toStd(chosen)));
-    exportTrack(false);
+    exportTrack(QString::fromStdString(kml::withKmlExtension(toStd(chosen))), false);
 }
 
 void MainWindow::quickUpdateKml()
@@ -906,7 +923,7 @@ void MainWindow::quickUpdateKml()
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
     }
-    exportTrack(true);
+    exportTrack(kmlFileName_, true);
 }
 
 kml::TrackOptions MainWindow::trackOptions() const
@@ -933,7 +950,7 @@ bool MainWindow::trackTimes(std::optional<calc::FlightTimes>& times)
     return true;
 }
 
-void MainWindow::exportTrack(bool quickUpdate)
+void MainWindow::exportTrack(const QString& path, bool quickUpdate)
 {
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
@@ -942,8 +959,10 @@ void MainWindow::exportTrack(bool quickUpdate)
         if (times) options.timeTags = &*times;
         const kml::SaveOutcome outcome =
             kml::saveTrack(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
-                           toStd(kmlFileName_), keepPreviousTracks_->isChecked(), *services_.prompt);
+                           toStd(path), keepPreviousTracks_->isChecked(), *services_.prompt);
         if (outcome != kml::SaveOutcome::Written) return;
+        kmlFileName_ = path;
+        quickUpdateButton_->setEnabled(true);
         showStatusFileName(0, kmlFileName_);
         if (quickUpdate) {
             quickUpdateButton_->setText(updateComplete);
@@ -992,7 +1011,9 @@ void MainWindow::exportGpx()
     guarded([&] {
         const CalcResults& r = doc_->results();
         const auto points = exchange::routeFromPlan(r.plan, exchange::waypointTimes(doc_->worksheet(), r.plan, r.legs));
-        if (exchange::saveGpx(toStd(path), points, *services_.prompt)) showStatusFileName(0, path);
+        // The status bar's first panel names the track that QuickUpdate writes, which this
+        // export does not change.
+        exchange::saveGpx(toStd(path), points, *services_.prompt);
     });
 }
 

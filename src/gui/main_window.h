@@ -138,8 +138,9 @@ private:
     void showTitle();
     // With "Time Tags" ticked: the flight in time, or false after saying why there is none.
     bool trackTimes(std::optional<calc::FlightTimes>& times);
-    // Writes the track to kmlFileName_; a QuickUpdate shows "Update Complete" after it.
-    void exportTrack(bool quickUpdate);
+    // Writes the track to path; once it is written, path is kmlFileName_ (QuickUpdate's target)
+    // and a QuickUpdate shows "Update Complete". A save that fails changes neither.
+    void exportTrack(const QString& path, bool quickUpdate);
     kml::TrackOptions trackOptions() const;
     // Import GPX and Import KML/KMZ: the unsaved-edits question, the file choice, the import.
     void importFile(exchange::ImportFormat format, const QString& filter);

@@ -19,6 +19,8 @@ inline constexpr const char* dataCentreAddress = "https://fov-predictions.exampl
 
 // The warning of the export and the profile plot while the results are not current.
 inline constexpr const char* notCurrentCaption = "Warning -- updating the KML file ... ";
+// The same warning in the coincidence window, where no KML file is being updated.
+inline constexpr const char* coincidenceNotCurrentCaption = "Warning -- Times & distances out of date ...";
 inline constexpr const char* notCurrentText = "Changes to the worksheet were detected. First, you need to press the\n"
                                               "\"Calculate...\" button to update the \"Times & distances\" values.\n";
 

@@ -10,6 +10,8 @@
 #include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <algorithm>
+#include <QResizeEvent>
+#include <QScreen>
 
 namespace korvane::gui {
 
@@ -42,7 +44,7 @@ void ClickLabel::paintEvent(QPaintEvent* e)
 QString ElidedLabel::shownText() const
 {
     const int room = contentsRect().width() - 2 * margin() - 2 * std::max(indent(), 0);
-    return fontMetrics().elidedText(text(), Qt::ElideLeft, std::max(room, 0));
+    return fontMetrics().elidedText(text(), elideMode_, std::max(room, 0));
 }
 
 bool ElidedLabel::event(QEvent* e)
@@ -64,6 +66,45 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
 }
 
+void PanelRow::addPanel(ElidedLabel* panel, int width)
+{
+    panel->setParent(this);
+    panels_.emplace_back(panel, width);
+    updateGeometry();
+}
+
+QSize PanelRow::sizeHint() const
+{
+    int width = 0, height = 0;
+    for (const auto& [panel, w] : panels_) {
+        width += w + gap;
+        height = std::max(height, panel->sizeHint().height());
+    }
+    return QSize(std::max(width - gap, 0), height);
+}
+
+QSize PanelRow::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void PanelRow::resizeEvent(QResizeEvent*)
+{
+    const int count = static_cast<int>(panels_.size());
+    const int room = width() - gap * std::max(count - 1, 0);
+    int lead = 0, rest = 0;
+    for (int i = 0; i < count; ++i) (i < leading_ ? lead : rest) += panels_[size_t(i)].second;
+    const int others = count - leading_;
+    // The leading panels give up width only when the others would be narrower than smallest.
+    const double leadShare = lead <= 0 ? 0 : std::clamp(double(room - others * smallest) / lead, 0.0, 1.0);
+    const int leadRoom = int(lead * leadShare);
+    const double restShare = rest <= 0 ? 0 : std::clamp(double(room - leadRoom) / rest, 0.0, 1.0);
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        auto& [panel, w] = panels_[size_t(i)];
+        const int shown = std::max(int(w * (i < leading_ ? leadShare : restShare)), 0);
+        panel->setGeometry(x, 0, shown, height());
+        x += shown + gap;
+    }
+}
+
 QString plainToolTip(const QString& text)
 {
     // A tooltip is rich text when it looks like it; this one always is, with the text escaped.
@@ -77,6 +118,12 @@ void usePlainLabel(QProgressDialog& dialog)
     auto* label = new QLabel(dialog.labelText());
     label->setTextFormat(Qt::PlainText);
     dialog.setLabel(label);
+}
+
+QSize sizeWithinScreen(const QScreen* screen, QSize wanted)
+{
+    const QSize frame(8, 32);
+    return screen ? wanted.boundedTo(screen->availableGeometry().size() - frame) : wanted;
 }
 
 QPushButton* makeCloseButton(QWidget* parent, const char* objectName)

@@ -38,9 +38,9 @@ protected:
 
     // A ground track along the equator, latitude -0.45 to 0.45 while the longitude runs from
     // -4.5 to 4.5, one record a minute from 12:00: it passes (0, 0) at 12:04:30.
-    std::string equatorFov()
+    std::string equatorFov(const char* name = "Test_prediction_20120815T000000.txt")
     {
-        const fs::path path = dir / "Test_prediction_20120815T000000.txt";
+        const fs::path path = dir / name;
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < 6; ++i) out << "# header\n";
         char line[96];
@@ -70,6 +70,19 @@ TEST_F(CoincideCli, MeridianFlightCrossesTheEquatorTrackOnceWithTheOffsetByHand)
     const std::string listing = ogrListing(dir / "c.kml");
     EXPECT_NE(listing.find("Name (String) = TEST 12:04Z (+134.0 min)"), std::string::npos) << listing;
     EXPECT_NE(listing.find("POINT"), std::string::npos);
+}
+
+TEST_F(CoincideCli, ASatelliteKeyThatASpreadsheetWouldEvaluateIsQuoted)
+{
+    const Outcome o =
+        run("coincide " + data("meridian_flight.txt") + " " + equatorFov("=1+2_subsat_prediction_20120815T000000.txt") +
+            " --date 2012-08-15 --csv " + in("c.csv"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("\ncrossing\t'=1+2\t0\t"), std::string::npos) << o.out;
+    const std::string csv = readBytes(dir / "c.csv");
+    EXPECT_NE(csv.find("\r\ncrossing,'=1+2,0,2012-08-15T14:18:31Z,2012-08-15T12:04:30Z,+134.0,0.000,0.000,"),
+              std::string::npos)
+        << csv;
 }
 
 TEST_F(CoincideCli, NoRowsOutsideTheSpanAndClearErrors)

@@ -61,8 +61,9 @@ TEST_F(KmlCli, RejectedInputWritesNothing)
 
 TEST_F(KmlCli, AFileSizeLimitGivesTheCannotCreateMessage)
 {
-    // ulimit -f 1: files up to 1024 bytes. The collection fits, the track does not; the limit's
-    // signal does not kill the program.
+    // ulimit -f 1: files up to 1024 bytes. The collection would fit, the track does not; the
+    // limit's signal does not kill the program, and the collection is not written for a track
+    // that was not.
     const std::string cmd =
         "bash -c " +
         shellQuote("ulimit -f 1; exec " + shellQuote(KORVANE_CLI) + " kml " + data("five_waypoints.txt") + " -o " +
@@ -75,7 +76,7 @@ TEST_F(KmlCli, AFileSizeLimitGivesTheCannotCreateMessage)
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".ZeDazodaDeriro.kml.lock", "ZeDazodaDeriro.kml", "err"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".ZeDazodaDeriro.kml.lock", "err"}));
 }
 
 TEST_F(KmlCli, UsageAndFileErrorsExitOne)

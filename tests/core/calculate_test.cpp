@@ -237,9 +237,11 @@ TEST(Calculate, RangeErrorShowsItsMessageAndWritesNothing)
 TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
 {
     Calculation run = calculate({{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}});
-    // The first calculation knows no nWP yet, so it cannot convert; it still sets the mark.
-    EXPECT_EQ(run.ws.waypointCount(), 0);
+    // The first calculation knows no waypoint count yet: it converts every row it reads.
+    EXPECT_TRUE(run.result.validated);
+    EXPECT_EQ(run.ws.waypointCount(), 2);
     EXPECT_TRUE(run.ws.degMinNotation());
+    EXPECT_EQ(run.ws.cell(colLat, 2), "+38_30.0");
 
     Worksheet ws = sheetWithRows({{"37.5", "-76.5", "100"}, {"38.5", "-76.5", "100"}});
     RecordingPrompt prompt;
@@ -256,6 +258,91 @@ TEST(Calculate, DegreesMinutesWorksheetIsCalculatedAndRestored)
     EXPECT_EQ(ws.cell(colLon, 2), "-76_30.0");
     EXPECT_EQ(ws.cell(colDistKm, 2), "111.13");
     EXPECT_TRUE(prompt.messages.empty());
+}
+
+// The check mark follows the cells: Calculate reads every row of a degrees-minutes flight,
+// whatever the count of the run before, and a decimal row 1 clears a mark left from before.
+// A rejected run gives every latitude and longitude back as it was typed.
+TEST(Calculate, NotationFollowsTheCells)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* name;
+        Rows rows;
+        int countBefore;
+        bool markBefore;
+        int status;
+        const char* message;  // the first message shown, "" for none
+        bool markAfter;
+        std::vector<std::pair<std::string, std::string>> coordinates;  // rows 1.. afterwards
+        const char* distKm2;
+    } cases[] = {
+        {"first degrees-minutes flight",
+         {{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}, {"+39_30.0", "-76_30.0", "100"}},
+         0, false, 1, "", true,
+         {{"+37_30.0", "-76_30.0"}, {"+38_30.0", "-76_30.0"}, {"+39_30.0", "-76_30.0"}}, "111.13"},
+        {"degrees-minutes rows below the last count",
+         {{"+37_30.0", "-76_30.0", "100"}, {"+38_30.0", "-76_30.0", "100"}, {"+39_30.0", "-76_30.0", "100"}},
+         1, true, 1, "", true,
+         {{"+37_30.0", "-76_30.0"}, {"+38_30.0", "-76_30.0"}, {"+39_30.0", "-76_30.0"}}, "111.13"},
+        {"decimal row 1 with a stale mark and a degrees-minutes row 2",
+         {{"37.5", "-76.5", "100"}, {"+38_30.0", "-76_30.0", "100"}}, 1, true, 1, "", false,
+         {{"37.5", "-76.5"}, {"38.500", "-76.500"}}, "111.13"},
+        {"decimal flight with a stale mark",
+         {{"37.0853", "-76.3817", "140"}, {"37.5123", "-75.9876", "150"}}, 2, true, 1, "", false,
+         {{"37.0853", "-76.3817"}, {"37.5123", "-75.9876"}}, "58.87"},
+        {"rejected degrees-minutes flight",
+         {{"+37_5.1", "-76_22.9", "140"}, {"+95_0.0", "-76_0.0", "150"}, {"+38_0.0", "-76_0.0", "150"}}, 0,
+         false, -1, "Latitude #2 entered invalid, value = 95.000000", true,
+         {{"+37_5.1", "-76_22.9"}, {"+95_0.0", "-76_0.0"}, {"+38_0.0", "-76_0.0"}}, ""},
+        {"rejected degrees-minutes flight after a longer one",
+         {{"+37_5.1", "-76_22.9", "140"}, {"+95_0.0", "-76_0.0", "150"}, {"+38_0.0", "-76_0.0", "150"}}, 3,
+         true, -1, "Latitude #2 entered invalid, value = 95.000000", true,
+         {{"+37_5.1", "-76_22.9"}, {"+95_0.0", "-76_0.0"}, {"+38_0.0", "-76_0.0"}}, ""},
+        {"rejected decimal flight with a degrees-minutes row",
+         {{"37.5", "-76.5", "100"}, {"+38_30.0", "-76_30.0", "0"}}, 0, false, -3,
+         "Leg Speed #2 entered invalid, value = 0.000000", false, {{"37.5", "-76.5"}, {"+38_30.0", "-76_30.0"}},
+         ""},
+        // A typo in a degrees-minutes worksheet is no number: it is rejected as typed, not read as
+        // the number it begins with.
+        {"typo among degrees-minutes rows",
+         {{"+37_30.0", "-76_30.0", "100"}, {"3O.5", "-76_30.0", "100"}}, 2, true, 0,
+         "Invalid Latitude #2, value entered = 3O.5", true, {{"+37_30.0", "-76_30.0"}, {"3O.5", "-76_30.0"}}, ""},
+        {"typo in the minutes",
+         {{"+37_30.0", "-76_30.0", "100"}, {"+38_3O.0", "-76_30.0", "100"}}, 0, false, 0,
+         "Invalid Latitude #2, value entered = +38_3O.0", true, {{"+37_30.0", "-76_30.0"}, {"+38_3O.0", "-76_30.0"}},
+         ""},
+        {"a decimal typed into a degrees-minutes worksheet",
+         {{"+37_30.0", "-76_30.0", "100"}, {"38.5", "-76_30.0", "100"}}, 2, true, 1, "", true,
+         {{"+37_30.0", "-76_30.0"}, {"+38_30.0", "-76_30.0"}}, "111.13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Worksheet ws = sheetWithRows(c.rows);
+        ws.setWaypointCount(c.countBefore);
+        ws.setDegMinNotation(c.markBefore);
+        RecordingPrompt prompt;
+        const CalcResult result = Calculate(ws, prompt);
+        EXPECT_EQ(result.readStatus, c.status);
+        EXPECT_EQ(result.validated, c.status == 1);
+        EXPECT_EQ(prompt.messages.empty() ? std::string() : prompt.messages[0].text, c.message);
+        EXPECT_EQ(ws.degMinNotation(), c.markAfter);
+        for (size_t i = 0; i < c.coordinates.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            EXPECT_EQ(ws.cell(colLat, row), c.coordinates[i].first) << "row " << row;
+            EXPECT_EQ(ws.cell(colLon, row), c.coordinates[i].second) << "row " << row;
+        }
+        EXPECT_EQ(ws.cell(colDistKm, 2), c.distKm2);
+        if (!result.validated) continue;
+        EXPECT_EQ(result.plan.degMinNotation, c.markAfter);
+        // A second run over the cells it left changes neither a cell nor a result.
+        const Worksheet after = ws;
+        ASSERT_TRUE(Calculate(ws, prompt).validated);
+        for (int r = 1; r <= 3; ++r)
+            for (int col = colLat; col <= colAltitudeKft; ++col)
+                EXPECT_EQ(ws.cell(col, r), after.cell(col, r)) << "column " << col << " row " << r;
+        EXPECT_EQ(ws.degMinNotation(), c.markAfter);
+    }
 }
 
 TEST(Calculate, DelayThatIsNotANumberStopsTheLegLoop)

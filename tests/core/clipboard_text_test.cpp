@@ -76,6 +76,26 @@ TEST(ClipboardPaste, Placement)
          1,
          {{1, 1, "a b "}, {2, 1, "c "}}},
         {"an empty line keeps its row", "a\r\n\r\nb\r\n", 1, 1, {{1, 1, "a"}, {1, 2, ""}, {1, 3, "b"}}},
+        // A spreadsheet's cell with a line break or a tab comes in quotes: one cell.
+        {"a quoted cell with a line break",
+         "40\t-70\t\"climb\nthen turn\"\r\n41\t-71\r\n",
+         1,
+         1,
+         {{1, 1, "40"}, {3, 1, "climb then turn"}, {4, 1, ""}, {1, 2, "41"}, {2, 2, "-71"}}},
+        {"a quoted cell with CR LF and a tab inside",
+         "\"a\r\nb\tc\"\td\r\n",
+         16 - 1,
+         1,
+         {{15, 1, "a  b c"}, {16, 1, "d"}, {15, 2, ""}}},
+        {"doubled quotes inside quotes", "\"say \"\"hi\"\"\"\tb\r\n", 1, 1, {{1, 1, "say \"hi\""}, {2, 1, "b"}}},
+        {"a quoted last field without a line end", "x\t\"y\"", 1, 1, {{1, 1, "x"}, {2, 1, "y"}}},
+        {"no closing quote: the quote is text", "\"open\tb\r\nc\r\n", 1, 1, {{1, 1, "\"open"}, {2, 1, "b"}, {1, 2, "c"}}},
+        {"text after the closing quote: the quotes are text",
+         "\"a\"b\tc\r\n",
+         1,
+         1,
+         {{1, 1, "\"a\"b"}, {2, 1, "c"}}},
+        {"a quote inside a field is text", "a\"b\"\tc\r\n", 1, 1, {{1, 1, "a\"b\""}, {2, 1, "c"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +139,20 @@ TEST(ClipboardCopyPaste, CopyThenPasteIsAnExactRoundTrip)
     EXPECT_EQ(to.cell(4, 40), "x");
     EXPECT_EQ(to.cell(13, 40), "x");
     EXPECT_EQ(to.cell(5, 47), "x");
+}
+
+// A cell that begins with a quote is copied in quotes, as spreadsheets do, and comes back as it was.
+TEST(ClipboardCopyPaste, CellsThatBeginWithAQuoteComeBackAsTheyWere)
+{
+    Worksheet from;
+    const char* const texts[] = {"\"x\"", "\"", "\"\"", "\"a\"b", "a\"b", "\"open"};
+    int col = 1;
+    for (const char* t : texts) from.setCell(col++, 1, t);
+    const std::string text = copyText(from, {1, 1, col - 1, 1});
+    EXPECT_EQ(text.substr(0, text.find('\t')), "\"\"\"x\"\"\"");
+    Worksheet to;
+    ASSERT_TRUE(pasteText(to, 1, 1, text));
+    for (int c = 1; c < col; ++c) EXPECT_EQ(to.cell(c, 1), from.cell(c, 1)) << c;
 }
 
 TEST(ClipboardPaste, DropsWhatFallsOutsideTheWorksheet)

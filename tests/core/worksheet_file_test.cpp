@@ -145,6 +145,32 @@ TEST(WorksheetFileRead, ASaveThenAnOpenGivesBackEveryCell)
     EXPECT_EQ(worksheetFileText(again), worksheetFileText(back));
 }
 
+// The file separates cells with commas and has no escape: a comma typed into a cell of columns
+// 1-15 ("37,5" with a decimal comma, "5, 10") is written as a blank, so that every cell after it
+// keeps its column. The comment, which takes every remaining field, loses its commas as always.
+TEST(WorksheetFileRead, CommasInsideCellsMoveNoOtherCell)
+{
+    Worksheet ws;
+    const struct {
+        int col;
+        const char* typed;
+        const char* back;
+    } cells[] = {
+        {colLat, "37,5", "37 5"},   {colLon, "-76.5", "-76.5"}, {colSpeed, "150", "150"},
+        {colDelayT, "5, 10", "5  10"}, {colAltitude, "6000", "6000"}, {colLegT, ",", ""},
+        {colDistKm, "12", "12"},    {colComments, "climb, then turn", "climb then turn "},
+    };
+    for (const auto& c : cells) ws.setCell(c.col, 2, c.typed);
+    EXPECT_EQ(firstCellWithComma(ws), std::make_optional(std::make_pair(2, colLat)));
+    const Worksheet back = readText(worksheetFileText(ws));
+    for (const auto& c : cells) EXPECT_EQ(back.cell(c.col, 2), c.back) << "column " << c.col;
+
+    ws.setCell(colLat, 2, "37.5");
+    ws.setCell(colDelayT, 2, "5");
+    ws.setCell(colLegT, 2, "");
+    EXPECT_FALSE(firstCellWithComma(ws));  // a comma in the comment is no concern
+}
+
 TEST(WorksheetFileRead, ControlCharactersInsideAFieldBecomeBlanks)
 {
     const Worksheet ws = readText(std::string("h\n1\x01") + '\0' +
@@ -216,6 +242,25 @@ TEST(WorksheetFileRead, StartClocksAreKeptUnlessTheFirstLineReplacesThem)
     EXPECT_EQ(ws.waypointCount(), 0);
     EXPECT_EQ(ws.cell(colLat, 1), "");
     EXPECT_EQ(ws.cell(colUTC, 1), "12:00");
+}
+
+// The notation's check mark describes the opened cells, whatever it said before.
+TEST(WorksheetFileRead, TheNotationMarkFollowsTheOpenedCells)
+{
+    const struct {
+        const char* text;
+        bool markBefore, markAfter;
+    } cases[] = {
+        {"h\r\n37.5, -76.5, 160\r\n+38_0.0, -75_0.0, 150\r\n", true, false},
+        {"h\r\n+37_30.0, -76_30.0, 160\r\n38, -75, 150\r\n", false, true},
+        {"h\r\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Worksheet before;
+        before.setDegMinNotation(c.markBefore);
+        EXPECT_EQ(readText(c.text, before).degMinNotation(), c.markAfter);
+    }
 }
 
 TEST(WorksheetFileRead, ReadsAtMost100LinesAndALastLineWithoutLineEnd)

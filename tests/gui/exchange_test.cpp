@@ -190,6 +190,7 @@ void ExchangeTest::exportGpxWritesTheFlight()
     const QString chosen = p.dir.path() + "/flight";
     p.dialogs.paths = {chosen};
     p.find<QAction>("mExportGpx")->trigger();
+    QCOMPARE(p.form->statusText(0), QString("KML Filename ..."));  // no KML file yet
     QCOMPARE(p.dialogs.saveFilters.back(), QString("GPX files (*.gpx);;Any file (*)"));
     const QByteArray bytes = testing::readFile(chosen + ".gpx");
     QVERIFY(!bytes.isEmpty());
@@ -201,7 +202,21 @@ void ExchangeTest::exportGpxWritesTheFlight()
     QCOMPARE(back.points.size(), size_t(2));
     QCOMPARE(back.points[1].comment, std::string("Under the pass"));
     QCOMPARE(*back.points[1].ele, 6000.0);
-    QCOMPARE(p.form->statusText(0), chosen + ".gpx");
+
+    // The status bar keeps naming the KML file, which QuickUpdate goes on writing; the GPX
+    // file's name took its place.
+    const QString track = p.dir.path() + "/t.kml";
+    p.dialogs.paths = {track, p.dir.path() + "/again.gpx"};
+    p.find<QPushButton>("btnSaveKML")->click();
+    const QString shown = p.form->statusText(0);
+    QVERIFY(shown.endsWith("/t.kml"));
+    p.find<QAction>("mExportGpx")->trigger();
+    QVERIFY(QFile::exists(p.dir.path() + "/again.gpx"));
+    QCOMPARE(p.form->statusText(0), shown);
+    QFile::remove(track);
+    p.find<QPushButton>("btnUpdateKML")->click();
+    QVERIFY(QFile::exists(track));
+    QCOMPARE(p.form->statusText(0), shown);
 }
 
 void ExchangeTest::saveKmzPackagesTheIcons()

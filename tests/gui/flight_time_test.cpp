@@ -308,7 +308,16 @@ void FlightTimeTest::coincidenceErrors()
     QTest::mouseClick(w->findChild<QPushButton*>("btnFindCoincidences"), Qt::LeftButton);
     QCOMPARE(p.prompt.messages.size(), size_t(1));
     QCOMPARE(p.prompt.messages[0].kind, MessageKind::Warning);
+    // Its own caption: nothing is being updated here.
+    QCOMPARE(p.prompt.messages[0].caption, std::string("Warning -- Times & distances out of date ..."));
+    QCOMPARE(p.prompt.messages[0].text,
+             std::string("Changes to the worksheet were detected. First, you need to press the\n"
+                         "\"Calculate...\" button to update the \"Times & distances\" values.\n"));
     QCOMPARE(w->table()->rowCount(), 0);
+    // The profile plot keeps the caption it has always had.
+    p.prompt.messages.clear();
+    p.find<QAction>("AltitudeVsTime1")->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Warning -- updating the KML file ... "});
 }
 
 void FlightTimeTest::coincidenceSaveAsksForTheFileReallyWritten_data()

@@ -54,6 +54,8 @@ private slots:
     void aHandOffThatFailsNamesTheCollectionFileOnce();
     void aRejectedCalculationIsNotCurrent();
     void anOpenedFlightIsNotExportedWithTheResultsOfAnother();
+    void aFailedSaveKeepsTheCollectionAndTheQuickUpdateTarget();
+    void aFirstSaveThatFailsLeavesQuickUpdateOff();
 };
 
 void KmlExportTest::warnsWhileTheResultsAreNotCurrent()
@@ -400,4 +402,56 @@ void KmlExportTest::anOpenedFlightIsNotExportedWithTheResultsOfAnother()
     QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
     QVERIFY(p.prompt.messages.empty());
     QVERIFY(readText(p.dir.path() + "/t.kml").contains("20,10,0"));
+}
+
+void KmlExportTest::aFailedSaveKeepsTheCollectionAndTheQuickUpdateTarget()
+{
+    // A save whose track could not be written linked that track alone in the collection, and
+    // QuickUpdate went on writing to it while the status bar named the old track.
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    p.find<QCheckBox>("cbKeepPreviousTrack")->setChecked(true);
+    const QString good = p.dir.path() + "/good.kml";
+    p.dialogs.paths = {good};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    const QString collection = p.dir.path() + "/ZeDazodaDeriro.kml";
+    const QByteArray listed = testing::readFile(collection);
+    QVERIFY(listed.contains(("<href>" + good + "</href>").toUtf8()));
+    const QString status = p.form->statusText(0);
+    QDir(p.dir.path()).mkdir("folder.kml");
+    for (const QString& bad : {p.dir.path() + "/folder.kml", testing::unwritableFolder(p.dir.path()) + "/t.kml"}) {
+        p.prompt.messages.clear();
+        p.dialogs.paths = {bad};
+        QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+        QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
+        QCOMPARE(p.prompt.messages[0].text,
+                 std::string("Can't create destination file.\n\nDisk maybe full or write access is denied.\n"));
+        QCOMPARE(testing::readFile(collection), listed);
+        QCOMPARE(p.form->statusText(0), status);
+        QCOMPARE(p.desktop.opened.size(), size_t(1));
+    }
+    // QuickUpdate still writes the track that was saved.
+    p.enter(colAltitude, 2, "7000");
+    QTest::mouseClick(p.find<QPushButton>("btnCAL"), Qt::LeftButton);
+    p.prompt.messages.clear();
+    QTest::mouseClick(p.find<QPushButton>("btnUpdateKML"), Qt::LeftButton);
+    QVERIFY(p.prompt.messages.empty());
+    QVERIFY(readText(good).contains("-75,38,7000\r\n"));
+    QCOMPARE(p.find<QPushButton>("btnUpdateKML")->text(), QString("Update Complete"));
+    QCOMPARE(testing::readFile(collection), listed);
+}
+
+void KmlExportTest::aFirstSaveThatFailsLeavesQuickUpdateOff()
+{
+    Program p;
+    p.show();
+    calculatedFlight(p);
+    QDir(p.dir.path()).mkdir("folder.kml");
+    p.dialogs.paths = {p.dir.path() + "/folder.kml"};
+    QTest::mouseClick(p.find<QPushButton>("btnSaveKML"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Open File Error..."});
+    QVERIFY(!p.find<QPushButton>("btnUpdateKML")->isEnabled());  // nothing to update yet
+    QVERIFY(!QFile::exists(p.dir.path() + "/ZeDazodaDeriro.kml"));
+    QCOMPARE(p.form->statusText(0), QString("KML Filename ..."));
 }

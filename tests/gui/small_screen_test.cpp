@@ -1,9 +1,11 @@
 // The window on a 1024 x 768 screen: it starts inside the screen, takes no more than the screen
 // can give, and every menu and control of its button bar stays in reach, as it starts and at its
-// smallest size; the grid keeps its column widths and scrolls to its last column.
+// smallest size; the grid keeps its column widths and scrolls to its last column. The
+// coincidence window opens inside the screen too.
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,18 +30,20 @@ class SmallScreenTest : public QObject {
 private slots:
     void everyControlStaysInReach_data();
     void everyControlStaysInReach();
+    void theCoincidenceWindowOpensInsideTheScreen();
 };
 
 void SmallScreenTest::everyControlStaysInReach_data()
 {
-    QTest::addColumn<bool>("smallest");
-    QTest::newRow("as it starts") << false;
-    QTest::newRow("at its smallest size") << true;
+    QTest::addColumn<QSize>("size");  // empty: as it starts; (0, 0): its smallest size
+    QTest::newRow("as it starts") << QSize();
+    QTest::newRow("at its smallest size") << QSize(0, 0);
+    QTest::newRow("at its size on a large screen") << QSize(1110, 506);
 }
 
 void SmallScreenTest::everyControlStaysInReach()
 {
-    QFETCH(bool, smallest);
+    QFETCH(QSize, size);
     Program p;
     p.show();
     const QRect screen = p.form->screen()->availableGeometry();
@@ -49,12 +53,13 @@ void SmallScreenTest::everyControlStaysInReach()
              qPrintable(QString("%1 x %2").arg(p.form->minimumSizeHint().width()).arg(p.form->minimumSizeHint().height())));
     QVERIFY(p.form->minimumSize().width() <= screen.width());
     QVERIFY(p.form->minimumSize().height() <= screen.height() - titleBar);
-    if (smallest) {
-        p.form->resize(p.form->minimumSize());
-        QTRY_COMPARE(p.form->size(), p.form->minimumSize());
+    if (size.isValid()) {
+        const QSize wanted = size.isEmpty() ? p.form->minimumSize() : size;
+        p.form->resize(wanted);
+        QTRY_COMPARE(p.form->size(), wanted);
     }
     QApplication::processEvents();
-    QVERIFY(screen.contains(p.form->frameGeometry()));
+    if (size.width() <= screen.width()) QVERIFY(screen.contains(p.form->frameGeometry()));
 
     // The menus, and each control of the bar whole, at its full size, beside the others.
     for (QAction* menu : p.form->menuBar()->actions())
@@ -77,7 +82,19 @@ void SmallScreenTest::everyControlStaysInReach()
                 QVERIFY2(!inWindow.intersects(QRect(other->mapTo(p.form.get(), QPoint(0, 0)), other->size())),
                          qPrintable(w->objectName() + " covers " + other->objectName()));
     }
+    // The status bar's panels side by side inside the window, none covering another; the
+    // file name's panel shows the end of the name.
     QVERIFY(p.form->statusBar()->isVisible());
+    int right = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = p.find<QLabel>(qPrintable(QString("StatusPanel%1").arg(i)));
+        const QRect inWindow(panel->mapTo(p.form.get(), QPoint(0, 0)), panel->size());
+        QVERIFY2(inWindow.left() >= right && p.form->rect().contains(inWindow) && panel->width() > 0,
+                 qPrintable(panel->objectName()));
+        right = inWindow.right() + 1;
+    }
+    p.form->showStatusFileName(0, "/data/flights/2012/august/survey_of_the_eastern_shore_coast.kml");
+    QVERIFY(p.find<gui::ElidedLabel>("StatusPanel0")->shownText().endsWith("coast.kml"));
     QVERIFY(p.grid()->height() >= p.grid()->minimumHeight());
 
     // The grid keeps its columns and scrolls to the last one.
@@ -87,6 +104,23 @@ void SmallScreenTest::everyControlStaysInReach()
     QVERIFY(p.grid()->horizontalScrollBar()->isVisible());
     p.grid()->scrollTo(p.form->model()->index(0, 16));
     QVERIFY(p.grid()->viewport()->rect().contains(p.grid()->visualRect(p.form->model()->index(0, 16))));
+}
+
+void SmallScreenTest::theCoincidenceWindowOpensInsideTheScreen()
+{
+    Program p;
+    p.show();
+    p.find<QAction>("mFindCoincidences")->trigger();
+    auto* window = p.form->findChild<QDialog*>("fCoincidences");
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(window->width() <= screen.width() && window->height() <= screen.height() - titleBar,
+             qPrintable(QString("%1 x %2").arg(window->width()).arg(window->height())));
+    QVERIFY(screen.contains(window->frameGeometry()));
+    for (const char* name : {"btnFindCoincidences", "btnCloseCoincidences", "btnSaveCoincidenceKml"}) {
+        auto* b = window->findChild<QWidget*>(name);
+        QVERIFY2(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())), name);
+    }
 }
 
 int main(int argc, char** argv)

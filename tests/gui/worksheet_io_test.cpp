@@ -31,6 +31,7 @@ private slots:
     void saveThenOpenRoundTrips();
     void saveAndOpenFullWorksheet();
     void typedCellsAfterGapsComeBackFromAFile();
+    void aCommaInACellMovesNoCellOfTheSavedFile();
     void txtExtensionRule_data();
     void txtExtensionRule();
     void cancelledSaveMarksTheWorksheetUnsaved();
@@ -151,6 +152,34 @@ void WorksheetIoTest::typedCellsAfterGapsComeBackFromAFile()
         }
     QCOMPARE(q.cell(colAltitude, 1), QString("3000"));
     QCOMPARE(q.cell(colSpeed, 3), QString("140"));
+}
+
+void WorksheetIoTest::aCommaInACellMovesNoCellOfTheSavedFile()
+{
+    // A delay typed as "5, 10" and a latitude with a decimal comma: saved, the commas become
+    // blanks (with a warning that says so), and opened again every other cell is where it was.
+    Program p;
+    p.show();
+    p.enter(colLat, 1, "45,5");
+    p.enter(colLon, 1, "-120.25");
+    p.enter(colSpeed, 1, "150");
+    p.enter(colDelayT, 1, "5, 10");
+    p.enter(colAltitude, 1, "6000");
+    p.enter(colComments, 1, "climb");
+    const QString path = p.dir.path() + "/commas.txt";
+    p.dialogs.paths = {path};
+    p.find<QAction>("mSaveAll")->trigger();
+    QCOMPARE(p.prompt.captions(), std::vector<std::string>{"Save Worksheet Warning ..."});
+    QVERIFY(p.prompt.messages.back().text.find("Row 1, column 1") != std::string::npos);
+
+    Program q;
+    q.dialogs.paths = {path};
+    q.find<QAction>("mLoad")->trigger();
+    QCOMPARE(q.cell(colLat, 1), QString("45 5"));
+    QCOMPARE(q.cell(colLon, 1), QString("-120.25"));
+    QCOMPARE(q.cell(colDelayT, 1), QString("5  10"));
+    QCOMPARE(q.cell(colAltitude, 1), QString("6000"));
+    QCOMPARE(q.cell(colComments, 1), QString("climb "));
 }
 
 void WorksheetIoTest::txtExtensionRule_data()

@@ -1,6 +1,7 @@
 #include "calc/calculate.h"
 
 #include <cmath>
+#include <utility>
 
 #include "calc/notation.h"
 #include "earth.h"
@@ -68,6 +69,65 @@ void computeLegLoop(const FlightPlan& plan, Legs& out)
         timeline.localTimeLabels += "," + row.localT;
         row.utc = clockAt(plan.utcStart, out.utcDay);
     }
+}
+
+// The latitude and longitude texts of every waypoint row, to be given back after a run that
+// was rejected.
+using CoordinateTexts = std::vector<std::pair<std::string, std::string>>;
+
+CoordinateTexts coordinateTexts(const Worksheet& ws)
+{
+    CoordinateTexts texts;
+    for (int r = 1; r <= waypointRows; ++r) texts.emplace_back(ws.cell(colLat, r), ws.cell(colLon, r));
+    return texts;
+}
+
+void restoreCoordinates(Worksheet& ws, const CoordinateTexts& texts)
+{
+    for (int r = 1; r <= waypointRows; ++r) {
+        ws.setCell(colLat, r, texts[static_cast<size_t>(r) - 1].first);
+        ws.setCell(colLon, r, texts[static_cast<size_t>(r) - 1].second);
+    }
+}
+
+// Turns the worksheet into decimal degrees for reading. A degrees-minutes worksheet is first
+// toggled as the menu command does (rows 1 to the last count); then every latitude and
+// longitude that still holds the "_" of that notation, in the rows the reading will take (those
+// before the first empty latitude), is converted the same way. The check mark is cleared.
+//
+// A text that is neither a degrees-minutes text nor a number (a typo such as "3O.5" or
+// "+37_3O.5") stays as typed, so that the reading rejects it with its message instead of taking
+// the number it begins with.
+bool readableCoordinate(const std::string& cell)
+{
+    const size_t sep = cell.find('_');
+    if (sep == std::string::npos) return text::parseFloat(cell).has_value();
+    const std::string_view degrees = std::string_view(cell).substr(0, sep);
+    const std::string_view minutes = std::string_view(cell).substr(sep + 1);
+    return minutes.find('_') == std::string_view::npos && text::parseFloat(degrees) && text::parseFloat(minutes);
+}
+
+void toDecimal(Worksheet& ws, int c, int r)
+{
+    const std::string& cell = ws.cell(c, r);
+    if (readableCoordinate(cell))
+        ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
+}
+
+void toDecimalForReading(Worksheet& ws)
+{
+    if (ws.degMinNotation()) {
+        // As the menu command toggles, but for the texts that are no coordinate.
+        for (int r = 1; r <= ws.waypointCount(); ++r)
+            for (int c = colLat; c <= colLon; ++c)
+                if (!ws.cell(c, r).empty()) toDecimal(ws, c, r);
+    }
+    for (int r = 1; r <= waypointRows; ++r) {
+        if (text::trimBlanksAndControls(ws.cell(colLat, r)).empty()) break;
+        for (int c = colLat; c <= colLon; ++c)
+            if (ws.cell(c, r).find('_') != std::string::npos) toDecimal(ws, c, r);
+    }
+    ws.setDegMinNotation(false);
 }
 
 }  // namespace
@@ -187,9 +247,11 @@ CalcResult Calculate(Worksheet& ws, UserPrompt& prompt)
 {
     CalcResult result;
 
-    if (ws.cell(colLat, 1).find('_') != std::string::npos) ws.setDegMinNotation(true);
-    const bool convertedNotation = ws.degMinNotation();
-    if (convertedNotation) toggleNotation(ws);
+    // The check mark says what the cells hold: degrees-minutes when row 1's latitude does.
+    const bool convertedNotation = cellsInDegMinNotation(ws);
+    ws.setDegMinNotation(convertedNotation);
+    const CoordinateTexts typed = coordinateTexts(ws);
+    toDecimalForReading(ws);
 
     ClearWorksheet(ws, false);
 
@@ -200,12 +262,16 @@ CalcResult Calculate(Worksheet& ws, UserPrompt& prompt)
     // The plan describes the flight as the worksheet shows it after the run.
     result.plan.degMinNotation = convertedNotation;
 
-    if (result.readStatus == 1) {
-        result.legs = computeLegs(result.plan);
-        writeResults(ws, result.legs);
-        if (result.legs.stopped) std::rethrow_exception(result.legs.stopped);
-        result.validated = true;
+    if (result.readStatus != 1) {
+        // Rejected: the coordinates stand as they were typed, in the notation the mark names.
+        restoreCoordinates(ws, typed);
+        ws.setDegMinNotation(convertedNotation);
+        return result;
     }
+    result.legs = computeLegs(result.plan);
+    writeResults(ws, result.legs);
+    if (result.legs.stopped) std::rethrow_exception(result.legs.stopped);
+    result.validated = true;
 
     if (convertedNotation) toggleNotation(ws);
     return result;

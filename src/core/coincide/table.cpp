@@ -1,5 +1,7 @@
 #include "coincide/table.h"
 
+#include <string_view>
+
 #include "kml/kml_text.h"
 #include "safe_file.h"
 #include "text.h"
@@ -54,20 +56,35 @@ std::string tabField(std::string s)
     return s;
 }
 
+// Whether a column holds words rather than numbers (a number keeps its sign: "-76.500").
+bool isTextColumn(int column)
+{
+    return column == colKind || column == colSatellite || column == colAircraftUtc || column == colSatelliteUtc ||
+           column == colInside;
+}
+
+// A spreadsheet takes a cell that begins with one of these as a formula: such a text (the
+// satellite key comes from a file name) gets a leading "'", so that it shows as it stands.
+std::string notAFormula(const std::string& s)
+{
+    if (s.empty() || std::string_view("=+-@\t\r").find(s[0]) == std::string_view::npos) return s;
+    return "'" + s;
+}
+
 template <typename Field> std::string joined(const std::vector<Coincidence>& rows, char separator, Field field)
 {
     std::string out;
-    auto line = [&](const std::vector<std::string>& cells) {
+    auto line = [&](const std::vector<std::string>& cells, bool guarded) {
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i) out += separator;
-            out += field(cells[i]);
+            out += field(guarded && isTextColumn(static_cast<int>(i)) ? notAFormula(cells[i]) : cells[i]);
         }
         out += "\r\n";
     };
     std::vector<std::string> head;
     for (int c = 0; c < columnCount; ++c) head.push_back(headers[c]);
-    line(head);
-    for (const Coincidence& c : rows) line(rowTexts(c));
+    line(head, false);
+    for (const Coincidence& c : rows) line(rowTexts(c), true);
     return out;
 }
 

@@ -35,7 +35,9 @@ const char* columnHeader(int column);
 std::vector<std::string> rowTexts(const Coincidence& c);
 
 // Header line and rows, CR LF line ends. CSV fields with a comma, quote or line break are
-// quoted; tab-separated cells have their tabs and line breaks turned into blanks.
+// quoted; tab-separated cells have their tabs and line breaks turned into blanks. In both, a
+// text cell (not a number) that begins with "=", "+", "-", "@", a tab or a CR gets a leading
+// "'", so that a spreadsheet does not take it as a formula.
 std::string csvText(const std::vector<Coincidence>& rows);
 std::string tabText(const std::vector<Coincidence>& rows);
 

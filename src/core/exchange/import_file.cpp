@@ -59,7 +59,7 @@ void fillWorksheet(Worksheet& ws, const std::vector<RoutePoint>& points, const s
         ws.setCell(colComments, row, p.comment);
     }
     ws.setWaypointCount(static_cast<int>(n));
-    ws.setDegMinNotation(false);  // the cells are decimal degrees now
+    ws.setDegMinNotation(cellsInDegMinNotation(ws));  // decimal degrees: cleared
 }
 
 std::string importErrorText(const ImportResult& result, const std::string& name)

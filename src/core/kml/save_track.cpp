@@ -36,7 +36,10 @@ SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, cons
                     "tracks for Google Earth; give the track another name.\n");
         return SaveOutcome::CollectionFailed;
     }
-    if (!updateCollectionFile(options.appDir, kmlFileName, keepPrevious, prompt)) return SaveOutcome::CollectionFailed;
+    // The collection links the track only once the track is written: a save that fails keeps
+    // the list that Google Earth shows.
+    CollectionUpdate collection(options.appDir, kmlFileName, keepPrevious, prompt);
+    if (!collection.ready()) return SaveOutcome::CollectionFailed;
     SafeFile file;
     bool ok = file.open(kmlFileName);
     if (ok) {
@@ -49,7 +52,7 @@ SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, cons
                     "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
         return SaveOutcome::TrackFailed;
     }
-    return SaveOutcome::Written;
+    return collection.commit() ? SaveOutcome::Written : SaveOutcome::CollectionFailed;
 }
 
 }  // namespace korvane::kml

@@ -1,6 +1,7 @@
 #pragma once
-// Save as KML and QuickUpdate, past the file choice: the collection file, then the track
-// document, each written safely.
+// Save as KML and QuickUpdate, past the file choice: the track document, then the collection
+// file that links it (prepared, under its lock, before the track is written), each written
+// safely.
 
 #include <string>
 
@@ -12,8 +13,10 @@ namespace korvane::kml {
 enum class SaveOutcome {
     Written,           // both files written
     CollectionFailed,  // the collection file could not be written, or the track would have been written
-                       // over it (message shown); nothing else done
-    TrackFailed,       // the track document could not be written (message shown); the old one is whole
+                       // over it (message shown); the old list stands. Nothing else done, unless the
+                       // collection's write failed only after the track document was written
+    TrackFailed,       // the track document could not be written (message shown); the old one is whole,
+                       // and so is the collection
 };
 
 SaveOutcome saveTrack(const calc::FlightPlan& plan, const calc::Legs& legs, const TrackOptions& options,

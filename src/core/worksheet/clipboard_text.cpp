@@ -6,40 +6,83 @@ namespace korvane::worksheet {
 
 namespace {
 
-// Every tab (and a line feed inside a line that ends at a CR) ends one field, so an empty
-// field is a field too: it empties its cell, as pasting an empty spreadsheet cell does, and
-// a copied rectangle comes back exactly, empty cells included.
-void writeFields(Worksheet& ws, int left, int row, std::string_view line)
-{
-    int col = left;
-    size_t i = 0;
-    for (;;) {
-        if (col > colComments) break;
-        size_t j = i;
-        while (j < line.size() && line[j] != '\t' && line[j] != '\n') ++j;
-        ws.setCell(col++, row, std::string(line.substr(i, j - i)));
-        if (j >= line.size()) break;
-        i = j + 1;
-    }
-}
+// The text as rows of fields. Every tab (and a line feed inside a line that ends at a CR) ends
+// one field, so an empty field is a field too: it empties its cell, as pasting an empty
+// spreadsheet cell does, and a copied rectangle comes back exactly, empty cells included.
+// Spreadsheets put a cell that holds a line break, a tab or begins with a quote in quotes
+// ("climb<LF>then turn", a quote inside doubled): such a field is one cell, whatever it holds,
+// when its closing quote ends the field; otherwise the quote is an ordinary character.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : s_(text), hasCr_(text.find('\r') != std::string_view::npos) {}
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    const bool hasCr = text.find('\r') != std::string_view::npos;
-    const char end = hasCr ? '\r' : '\n';
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t j = text.find(end, i);
-        if (j == std::string_view::npos) {
-            lines.push_back(text.substr(i));  // a last line without a line end
-            break;
+    // The next row's fields; false at the end of the text.
+    bool nextRow(std::vector<std::string>& fields)
+    {
+        fields.clear();
+        if (i_ >= s_.size()) return false;
+        for (;;) {
+            fields.push_back(quoted() ? std::move(quotedText_) : plain());
+            if (i_ >= s_.size()) return true;  // a last line without a line end
+            const char c = s_[i_++];
+            if (c == '\t' || (c == '\n' && hasCr_)) continue;
+            if (c == '\r' && i_ < s_.size() && s_[i_] == '\n') ++i_;  // the LF of CR LF
+            return true;
         }
-        lines.push_back(text.substr(i, j - i));
-        i = j + 1;
-        if (hasCr && i < text.size() && text[i] == '\n') ++i;  // the LF of CR LF
     }
-    return lines;
+
+private:
+    bool endsField(char c) const { return c == '\t' || c == '\n' || (hasCr_ && c == '\r'); }
+
+    std::string plain()
+    {
+        const size_t start = i_;
+        while (i_ < s_.size() && !endsField(s_[i_])) ++i_;
+        return std::string(s_.substr(start, i_ - start));
+    }
+
+    // A field in quotes, read into quotedText_ with i_ after its closing quote.
+    bool quoted()
+    {
+        if (i_ >= s_.size() || s_[i_] != '"') return false;
+        std::string text;
+        for (size_t j = i_ + 1; j < s_.size(); ++j) {
+            if (s_[j] != '"') {
+                text += s_[j];
+            } else if (j + 1 < s_.size() && s_[j + 1] == '"') {
+                text += '"';
+                ++j;
+            } else if (j + 1 == s_.size() || endsField(s_[j + 1])) {
+                quotedText_ = std::move(text);
+                i_ = j + 1;
+                return true;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    std::string_view s_;
+    bool hasCr_;
+    size_t i_ = 0;
+    std::string quotedText_;
+};
+
+// A cell as one field of the copied text: a text that begins with a quote is put in quotes, so
+// that pasting it back (here or in a spreadsheet) gives the text itself.
+void appendField(std::string& out, const std::string& cell)
+{
+    if (cell.empty() || cell[0] != '"') {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -49,7 +92,7 @@ std::string copyText(const Worksheet& ws, const CellRect& r)
     std::string out;
     for (int row = r.top; row <= r.bottom; ++row) {
         for (int col = r.left; col <= r.right; ++col) {
-            out += ws.cell(col, row);
+            appendField(out, ws.cell(col, row));
             if (col < r.right) out += '\t';
         }
         out += "\r\n";
@@ -68,10 +111,14 @@ bool pasteText(Worksheet& ws, int left, int top, std::string_view text)
     if (text.empty()) return false;
     if (left < colLat) left = colLat;
     if (top < 1) top = 1;
-    int row = top;
-    for (std::string_view line : splitLines(text)) {
-        if (row > waypointRows) break;
-        writeFields(ws, left, row++, line);
+    FieldReader reader(text);
+    std::vector<std::string> fields;
+    for (int row = top; row <= waypointRows && reader.nextRow(fields); ++row) {
+        int col = left;
+        for (std::string& field : fields) {
+            if (col > colComments) break;
+            ws.setCell(col++, row, std::move(field));
+        }
     }
     return true;
 }

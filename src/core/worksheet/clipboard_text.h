@@ -29,8 +29,11 @@ void clearCells(Worksheet& ws, const CellRect& r);
 // is one empty field. Rows past 100 and columns past 16 are dropped; cells right of a line's
 // last field keep their texts. Lines end at CR LF or a lone CR; in a text without any CR they
 // end at LF (text from a Linux spreadsheet). A last line without a line end is taken too.
-// Within a line that ends at a CR, a line feed separates fields like a tab. Control
-// characters that reach a cell become blanks.
+// Within a line that ends at a CR, a line feed separates fields like a tab. A field in quotes,
+// as spreadsheets write a cell that holds a line break or a tab or begins with a quote, is one
+// cell ("" inside for a quote) when its closing quote ends the field; else its quotes are text.
+// Control characters that reach a cell become blanks. copyText puts a cell that begins with a
+// quote in quotes, so that it pastes back as it was.
 // Returns false, and changes nothing, when text is empty. Otherwise true: the results and the
 // saved file no longer match the cells (the caller clears both ChangeFlags).
 bool pasteText(Worksheet& ws, int left, int top, std::string_view text);

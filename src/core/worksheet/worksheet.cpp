@@ -43,6 +43,8 @@ void Worksheet::setCell(int col, int row, std::string text)
     cells_[row][col] = std::move(text);
 }
 
+bool cellsInDegMinNotation(const Worksheet& ws) { return ws.cell(colLat, 1).find('_') != std::string::npos; }
+
 void blankControls(std::string& text, size_t from)
 {
     for (size_t i = from; i < text.size(); ++i)

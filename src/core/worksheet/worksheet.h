@@ -56,7 +56,8 @@ public:
     void setWaypointCount(int count);
 
     // The check mark of the notation toggle: the latitudes and longitudes of rows
-    // 1..waypointCount() are in degrees-minutes notation ("+37_30.0") when set.
+    // 1..waypointCount() are in degrees-minutes notation ("+37_30.0") when set. Calculate,
+    // Open Worksheet and the imports set it from the cells (cellsInDegMinNotation).
     bool degMinNotation() const { return degMinNotation_; }
     void setDegMinNotation(bool on) { degMinNotation_ = on; }
 
@@ -68,6 +69,10 @@ private:
     int waypointCount_ = 0;
     bool degMinNotation_ = false;
 };
+
+// Whether the cells show the degrees-minutes notation, as the check mark then says: the
+// latitude of row 1 holds its "_".
+bool cellsInDegMinNotation(const Worksheet& ws);
 
 // Turns every control character (the bytes below a blank, tab, CR and LF among them, and DEL)
 // into a blank, in place, from byte `from` on. Bytes of multi-byte UTF-8 characters are left

@@ -117,10 +117,14 @@ std::string worksheetFileText(const Worksheet& ws)
             const std::string& text = ws.cell(c, r);
             // An empty cell is one blank, which the reader turns back into an empty cell, so
             // every later field keeps its column.
-            if (text.empty())
+            if (text.empty()) {
                 out += ' ';
-            else
+            } else {
+                const size_t start = out.size();
                 appendCellText(out, text);
+                // Only the comment, the last field, may hold commas: it takes every field left.
+                if (c < colComments) std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ',', ' ');
+            }
             if (c < last) out += ", ";
         }
         out += lineEnd;
@@ -128,6 +132,14 @@ std::string worksheetFileText(const Worksheet& ws)
     // The empty line after the last row that holds text, as files have always ended.
     if (lastRow < waypointRows) out += lineEnd;
     return out;
+}
+
+std::optional<std::pair<int, int>> firstCellWithComma(const Worksheet& ws)
+{
+    for (int r = 1; r <= waypointRows; ++r)
+        for (int c = 1; c < colComments; ++c)
+            if (ws.cell(c, r).find(',') != std::string::npos) return std::make_pair(r, c);
+    return std::nullopt;
 }
 
 bool saveWorksheetFile(const std::string& path, const Worksheet& ws)
@@ -152,6 +164,7 @@ void readWorksheet(Worksheet& ws, std::istream& in)
         readRow(ws, r, line);
     }
     ws.setWaypointCount(count);
+    ws.setDegMinNotation(cellsInDegMinNotation(ws));
 }
 
 bool loadWorksheetFile(const std::string& path, Worksheet& ws)

@@ -282,7 +282,8 @@ TEST(FindCoincidences, TheRecordWindowAtTheEndsOfTheCalendar)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const satellite::TimeWindow w = recordWindow(meridianFlight(utc::midnight(c.date) + c.startHours * 3600), c.within);
+        const satellite::TimeWindow w =
+            recordWindow(meridianFlight(utc::midnight(c.date) + c.startHours * 3600), c.within);
         EXPECT_EQ(w.start, c.start);
         EXPECT_EQ(w.stop, c.stop);
     }
@@ -338,6 +339,51 @@ TEST(CoincidenceTable, CsvTabTextAndKmlThatReadersTakeBack)
     // The description keeps one line per column.
     EXPECT_NE(kml.data.find("<description>Kind: crossing\nSatellite: A,\"B\"\nTrack: 0\n"), std::string::npos)
         << kml.data;
+}
+
+TEST(CoincidenceTable, TextCellsThatASpreadsheetWouldTakeAsAFormulaAreQuoted)
+{
+    // The key comes from the FOV file's name: "=1+2_subsat_prediction_..." put =1+2 bare into a
+    // field, which a spreadsheet evaluates.
+    const struct {
+        const char* key;
+        const char* csv;  // the Satellite field
+        const char* tab;
+    } cases[] = {
+        {"=1+2", "'=1+2", "'=1+2"},
+        {"+SUM(A1)", "'+SUM(A1)", "'+SUM(A1)"},
+        {"-2+3", "'-2+3", "'-2+3"},
+        {"@cmd", "'@cmd", "'@cmd"},
+        {"\t=1", "'\t=1", "' =1"},
+        {"\r=1", "\"'\r=1\"", "' =1"},
+        {"=A1,B2", "\"'=A1,B2\"", "'=A1,B2"},
+        {"LUMO-UBE", "LUMO-UBE", "LUMO-UBE"},  // only the first character counts
+        {"A=1", "A=1", "A=1"},
+        {"'quoted", "'quoted", "'quoted"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        Coincidence c;
+        c.key = k.key;
+        c.aircraftTime = day + 3000;
+        c.satelliteTime = day + 3600;
+        c.aircraftLat = -12.5;
+        c.aircraftLon = -76.25;
+        c.satelliteLat = -12.5;
+        c.satelliteLon = -76.25;
+        const std::string csv = csvText({c});
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        // The numbers keep their signs: a spreadsheet reads them as the numbers they are.
+        EXPECT_EQ(row, "crossing," + std::string(k.csv) +
+                           ",0,2012-08-15T00:50:00Z,2012-08-15T01:00:00Z,-10.0,-12.500,-76.250,-12.500,-76.250,0.0,,,"
+                           "\r\n");
+        const std::string tsv = tabText({c});
+        EXPECT_EQ(
+            tsv.substr(tsv.find("\r\n") + 2),
+            "crossing\t" + std::string(k.tab) +
+                "\t0\t2012-08-15T00:50:00Z\t2012-08-15T01:00:00Z\t-10.0\t-12.500\t-76.250\t-12.500\t-76.250\t0.0\t\t\t"
+                "\r\n");
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "kml/save_track.h"
 #include "kml_check.h"
 
+#include <kml/engine/href.h>
+#include <kml/engine/kml_uri.h>
+
 namespace korvane::kml {
 namespace {
 
@@ -111,6 +114,54 @@ TEST_F(CollectionTest, NamesThatWouldBreakTheXmlAreEscaped)
     // Saved again: recognised as listed although the file holds the escaped form.
     ASSERT_TRUE(updateCollectionFile(app(), odd, true, prompt));
     EXPECT_EQ(collection(), text);
+}
+
+TEST_F(CollectionTest, LinksEscapeWhatAUrlWouldReadAsFragmentQueryOrEscape)
+{
+    // A link is a URL: "leg#2 plan.kml" was linked as "leg" with the fragment "2 plan.kml", and
+    // Google Earth loaded nothing.
+    const struct {
+        const char* name;
+        const char* href;  // after the folder
+    } cases[] = {
+        {"leg#2 plan.kml", "leg%232 plan.kml"},
+        {"50% done.kml", "50%25 done.kml"},
+        {"why?.kml", "why%3F.kml"},
+        {"a#b%c?d#.kml", "a%23b%25c%3Fd%23.kml"},
+        {"plain name.kml", "plain name.kml"},  // blanks stay as they are
+        {"%23.kml", "%2523.kml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(updateCollectionFile(app(), track(c.name), false, prompt));
+        const std::string text = collection();
+        EXPECT_EQ(text, line1 + "<NetworkLink><name>" + c.name + "</name><Url><href>" + app() + "/" + c.href +
+                            "</href><refreshMode>onInterval</refreshMode><refreshInterval>2</refreshInterval></Url>"
+                            "</NetworkLink>\r\n</Folder></kml>");
+        // libkml reads the link as the file: a path without fragment or query that names it.
+        const auto parsed = testing::parseKml(text);
+        ASSERT_TRUE(parsed) << parsed.errors;
+        const kmldom::NetworkLinkPtr link = kmldom::AsNetworkLink(testing::topFolder(parsed)->get_feature_array_at(0));
+        ASSERT_TRUE(link && link->has_link());
+        const std::string linked = link->get_link()->get_href();
+        const kmlengine::Href parts(linked);
+        EXPECT_FALSE(parts.has_fragment());
+        std::string url = "file://", query, fragment, file;
+        for (const char ch : linked) url += ch == ' ' ? std::string("%20") : std::string(1, ch);
+        ASSERT_TRUE(kmlengine::SplitUri(url, nullptr, nullptr, nullptr, nullptr, &query, &fragment));
+        EXPECT_EQ(query, "");
+        EXPECT_EQ(fragment, "");
+        ASSERT_TRUE(kmlengine::UriToFilename(url, &file));
+        EXPECT_EQ(file, track(c.name));
+        // Saved again with "Keep": recognised as listed.
+        ASSERT_TRUE(updateCollectionFile(app(), track(c.name), true, prompt));
+        EXPECT_EQ(collection(), text);
+    }
+    // A list written before the escape links such a track by its plain path: still listed.
+    writeCollection(line1 + entry(track("leg#2 plan.kml")) + "</Folder></kml>");
+    const std::string old = collection();
+    ASSERT_TRUE(updateCollectionFile(app(), track("leg#2 plan.kml"), true, prompt));
+    EXPECT_EQ(collection(), old);
 }
 
 TEST_F(CollectionTest, PathsOfAnyBytesGiveAWellFormedCollection)
@@ -249,6 +300,39 @@ TEST_F(CollectionTest, ATrackThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("t.kml"), false, prompt),
               SaveOutcome::Written);
     EXPECT_TRUE(fs::exists(track("t.kml")));
+}
+
+TEST_F(CollectionTest, ATrackThatCannotBeWrittenLeavesTheCollectionAsItWas)
+{
+    // The collection was rewritten first, so a failed save linked only the track that was never
+    // written and the good links were gone.
+    const calc::FlightPlan plan;
+    const calc::Legs legs;
+    TrackOptions options;
+    options.appDir = app();
+    ASSERT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("a.kml"), true, prompt),
+              SaveOutcome::Written);
+    ASSERT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), track("b.kml"), true, prompt),
+              SaveOutcome::Written);
+    const std::string kept = collection();
+    ASSERT_EQ(kept, line1 + entry(track("b.kml")) + entry(track("a.kml")) + "</Folder></kml>");
+    fs::create_directories(dir / "folder.kml");
+    const std::string failing[] = {track("folder.kml"), track("missing/t.kml"), "/proc/korvane-no-such-folder/t.kml"};
+    for (const std::string& name : failing)
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(name + (keep ? " keep" : ""));
+            prompt.messages.clear();
+            EXPECT_EQ(saveTrack(plan, legs, options, RangeCircleSettings(), name, keep, prompt),
+                      SaveOutcome::TrackFailed);
+            EXPECT_EQ(prompt.messages.back().text,
+                      "Can't create destination file.\n\nDisk maybe full or write access is denied.\n");
+            EXPECT_EQ(collection(), kept);
+        }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".ZeDazodaDeriro.kml.lock", "ZeDazodaDeriro.kml", "a.kml", "b.kml",
+                                               "folder.kml"}));
 }
 
 TEST_F(CollectionTest, ATrackNamedAsTheCollectionFileIsRefusedAndTheListKept)
