@@ -240,6 +240,11 @@ void CoincidenceWindow::find()
                           .arg(crossings)
                           .arg(static_cast<int>(rows_.size()) - crossings)
                           .arg(maxKm_->value());
+    // A file that holds no pass in the flight's span is a different answer from "no coincidence".
+    int uncovered = 0;
+    for (const coincide::FileReport& f : found.files) uncovered += f.ok && f.records < 2;
+    if (uncovered > 0)
+        summary += QString("; %1 file(s) with fewer than two records within the flight's span").arg(uncovered);
     if (found.failed) summary += "; some files could not be read";
     if (found.cancelled) summary += "; stopped before the last file";
     summary_->setText(summary);

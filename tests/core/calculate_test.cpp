@@ -303,6 +303,18 @@ TEST(Calculate, NotationFollowsTheCells)
          {{"37.5", "-76.5", "100"}, {"+38_30.0", "-76_30.0", "0"}}, 0, false, -3,
          "Leg Speed #2 entered invalid, value = 0.000000", false, {{"37.5", "-76.5"}, {"+38_30.0", "-76_30.0"}},
          ""},
+        // A typo in a degrees-minutes worksheet is no number: it is rejected as typed, not read as
+        // the number it begins with.
+        {"typo among degrees-minutes rows",
+         {{"+37_30.0", "-76_30.0", "100"}, {"3O.5", "-76_30.0", "100"}}, 2, true, 0,
+         "Invalid Latitude #2, value entered = 3O.5", true, {{"+37_30.0", "-76_30.0"}, {"3O.5", "-76_30.0"}}, ""},
+        {"typo in the minutes",
+         {{"+37_30.0", "-76_30.0", "100"}, {"+38_3O.0", "-76_30.0", "100"}}, 0, false, 0,
+         "Invalid Latitude #2, value entered = +38_3O.0", true, {{"+37_30.0", "-76_30.0"}, {"+38_3O.0", "-76_30.0"}},
+         ""},
+        {"a decimal typed into a degrees-minutes worksheet",
+         {{"+37_30.0", "-76_30.0", "100"}, {"38.5", "-76_30.0", "100"}}, 2, true, 1, "", true,
+         {{"+37_30.0", "-76_30.0"}, {"+38_30.0", "-76_30.0"}}, "111.13"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

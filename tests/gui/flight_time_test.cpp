@@ -251,6 +251,10 @@ void FlightTimeTest::coincidenceTableFindSortCopySave()
     QTest::mouseClick(w->findChild<QPushButton*>("btnFindCoincidences"), Qt::LeftButton);
     QCOMPARE(t->rowCount(), 1);
     QCOMPARE(cellText(0, coincide::colKind), QString("closest"));
+    // The summary says that TEST's file holds nothing in that span: not the same as no coincidence.
+    QCOMPARE(w->findChild<QLabel*>("lblCoincidenceSummary")->text(),
+             QString("0 crossing(s), 1 closest approach(es) within 2000 km; 1 file(s) with fewer than two records "
+                     "within the flight's span"));
     w->findChild<QSpinBox*>("spinMaxKm")->setValue(50);
     QTest::mouseClick(w->findChild<QPushButton*>("btnFindCoincidences"), Qt::LeftButton);
     QCOMPARE(t->rowCount(), 0);

@@ -94,16 +94,38 @@ void restoreCoordinates(Worksheet& ws, const CoordinateTexts& texts)
 // toggled as the menu command does (rows 1 to the last count); then every latitude and
 // longitude that still holds the "_" of that notation, in the rows the reading will take (those
 // before the first empty latitude), is converted the same way. The check mark is cleared.
+//
+// A text that is neither a degrees-minutes text nor a number (a typo such as "3O.5" or
+// "+37_3O.5") stays as typed, so that the reading rejects it with its message instead of taking
+// the number it begins with.
+bool readableCoordinate(const std::string& cell)
+{
+    const size_t sep = cell.find('_');
+    if (sep == std::string::npos) return text::parseFloat(cell).has_value();
+    const std::string_view degrees = std::string_view(cell).substr(0, sep);
+    const std::string_view minutes = std::string_view(cell).substr(sep + 1);
+    return minutes.find('_') == std::string_view::npos && text::parseFloat(degrees) && text::parseFloat(minutes);
+}
+
+void toDecimal(Worksheet& ws, int c, int r)
+{
+    const std::string& cell = ws.cell(c, r);
+    if (readableCoordinate(cell))
+        ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
+}
+
 void toDecimalForReading(Worksheet& ws)
 {
-    if (ws.degMinNotation()) toggleNotation(ws);
+    if (ws.degMinNotation()) {
+        // As the menu command toggles, but for the texts that are no coordinate.
+        for (int r = 1; r <= ws.waypointCount(); ++r)
+            for (int c = colLat; c <= colLon; ++c)
+                if (!ws.cell(c, r).empty()) toDecimal(ws, c, r);
+    }
     for (int r = 1; r <= waypointRows; ++r) {
         if (text::trimBlanksAndControls(ws.cell(colLat, r)).empty()) break;
-        for (int c = colLat; c <= colLon; ++c) {
-            const std::string& cell = ws.cell(c, r);
-            if (cell.find('_') != std::string::npos)
-                ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
-        }
+        for (int c = colLat; c <= colLon; ++c)
+            if (ws.cell(c, r).find('_') != std::string::npos) toDecimal(ws, c, r);
     }
     ws.setDegMinNotation(false);
 }
