@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -70,6 +72,10 @@ const char* const pasteTooLargeText =
     "The clipboard holds more than 1 MiB of text, more than the worksheet's cells can take.\n\n"
     "Nothing was pasted.\n";
 
+const char* const editorPasteTooLongText =
+    "The clipboard holds %1 characters, more than a cell's editor can take (%2).\n\n"
+    "Nothing was pasted. To paste the whole text, end the edit and paste into the cell.\n";
+
 std::string toStd(const QString& s) { return s.toStdString(); }
 
 QPixmap makerLogo()
@@ -120,6 +126,10 @@ MainWindow::MainWindow(const Services& services, const QString& appDir, QWidget*
     connect(rangeCirclePanel_->closeButton(), &QPushButton::clicked, this, &MainWindow::hideRangeCirclePanel);
     connect(rangeCirclePanel_->doneButton(), &QPushButton::clicked, this, &MainWindow::finishRangeCircles);
     connect(grid_, &WorksheetView::ellipsisClicked, this, &MainWindow::enterCoordinate);
+    connect(grid_, &WorksheetView::editorPasteRefused, this, [this](qsizetype characters, int limit) {
+        services_.prompt->show(MessageKind::Error, pasteTooLargeCaption,
+                               QString(editorPasteTooLongText).arg(characters).arg(limit).toStdString());
+    });
 
     aboutVersion_->setText(aboutVersion_->text() + texts::versionSuffix);
     showTitle();
@@ -176,17 +186,17 @@ void MainWindow::buildMenus()
     file->setObjectName("File1");
     openAction_ = action(file, "mLoad", "Open Worksheet ...");
     openAction_->setShortcut(QKeySequence("Ctrl+O"));
-    QMenu* recent = file->addMenu("Recent Worksheets");
+    QMenu* recent = file->addMenu("&Recent Worksheets");
     recent->setObjectName("mRecent");
     recentFiles_ = new RecentFiles(recent, services_.settings, this);
     connect(recentFiles_, &RecentFiles::chosen, this, &MainWindow::openWorksheetAt);
     saveAction_ = action(file, "mSaveAll", "Save Worksheet ...");
     saveAction_->setShortcut(QKeySequence("Ctrl+S"));
     file->addSeparator();
-    importGpxAction_ = action(file, "mImportGpx", "Import GPX ...");
-    importKmlAction_ = action(file, "mImportKml", "Import KML/KMZ ...");
-    exportGpxAction_ = action(file, "mExportGpx", "Export GPX ...");
-    saveKmzAction_ = action(file, "mSaveKmz", "Save as KMZ ...");
+    importGpxAction_ = action(file, "mImportGpx", "&Import GPX ...");
+    importKmlAction_ = action(file, "mImportKml", "Import &KML/KMZ ...");
+    exportGpxAction_ = action(file, "mExportGpx", "&Export GPX ...");
+    saveKmzAction_ = action(file, "mSaveKmz", "Save as KM&Z ...");
     file->addSeparator()->setObjectName("N3");
     printAction_ = action(file, "mPrint", "Print ...");
     printAction_->setShortcut(QKeySequence("Ctrl+P"));
@@ -208,25 +218,25 @@ void MainWindow::buildMenus()
     pasteAction_ = action(edit, "mPaste", "Paste");
     pasteAction_->setShortcut(QKeySequence("Ctrl+V"));
 
-    QMenu* sat = bar->addMenu("Satellite");
+    QMenu* sat = bar->addMenu("&Satellite");
     sat->setObjectName("mSat");
     satelliteAction_ = action(sat, "mSatFileCreate", "Create KML File ...");
     sat->addSeparator();
-    flightDateAction_ = action(sat, "mFlightDate", "Flight Date (UTC) ...");
-    coincidencesAction_ = action(sat, "mFindCoincidences", "Find Coincidences ...");
+    flightDateAction_ = action(sat, "mFlightDate", "Flight &Date (UTC) ...");
+    coincidencesAction_ = action(sat, "mFindCoincidences", "&Find Coincidences ...");
 
-    notationMenu_ = bar->addMenu("LatLon_Toggle");
+    notationMenu_ = bar->addMenu("&LatLon_Toggle");
     notationMenu_->setObjectName("DegDecDegMin1");
     notationAction_ = action(notationMenu_, "DegDecToDegMin1", "DegDec_To_Deg_Min");
     notationAction_->setCheckable(true);
     notationMenu_->menuAction()->setEnabled(false);
 
-    profileMenu_ = bar->addMenu("Alt. Profile Plot");
+    profileMenu_ = bar->addMenu("Alt. &Profile Plot");
     profileMenu_->setObjectName("Plot1");
     profileAction_ = action(profileMenu_, "AltitudeVsTime1", "Altitude Vs. Time(s)");
     profileMenu_->menuAction()->setEnabled(false);
 
-    QMenu* circles = bar->addMenu("RangeCircles");
+    QMenu* circles = bar->addMenu("&RangeCircles");
     circles->setObjectName("mRCircle");
     rangeCirclesAction_ = action(circles, "AddToKMLDraw", "Add to KML File -> Draw in GoogleEarth");
 
@@ -326,6 +336,7 @@ QWidget* MainWindow::buildButtonBar()
     trackColourSwatch_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     trackColourSwatch_->setStyleSheet("QLabel { background: #ff0000; }");
     trackColourSwatch_->setCursor(Qt::PointingHandCursor);
+    trackColourSwatch_->setFocusPolicy(Qt::StrongFocus);  // Space opens the colour dialog
     trackColourSwatch_->hide();
 
     iconSizeLabel_ = new QLabel("WP_Icon_Size:", bar);
@@ -347,6 +358,7 @@ QWidget* MainWindow::buildButtonBar()
     focusSink_->setObjectName("btnFx");
     focusSink_->setFixedSize(2, 2);
     focusSink_->setFlat(true);
+    focusSink_->setFocusPolicy(Qt::NoFocus);  // taken by the program only, never a Tab stop
     focusSink_->move(0, 0);  // in the bar's margin, outside the rows
 
     auto* trackColumn = new QVBoxLayout;
@@ -387,6 +399,24 @@ QWidget* MainWindow::buildButtonBar()
     captionTimer_->setObjectName("Timer1");
     captionTimer_->setInterval(5000);
     captionTimer_->start();
+
+    // The main commands' keys work wherever the focus is in the window, an open cell editor
+    // included, and leave the focus where it is.
+    const struct {
+        QPushButton* button;
+        QKeySequence keys;
+        const char* tip;
+    } commandKeys[] = {{calculateButton_, QKeySequence(Qt::Key_F9), "Calculate distances and times"},
+                       {saveKmlButton_, QKeySequence(Qt::CTRL | Qt::Key_G), "Save the track as a KML file for Google Earth"},
+                       {quickUpdateButton_, QKeySequence(Qt::Key_F5), "Rewrite the same KML file; Google Earth shows the change"}};
+    for (const auto& k : commandKeys) {
+        k.button->setToolTip(QString("%1 (%2)").arg(k.tip, k.keys.toString(QKeySequence::NativeText)));
+        auto* shortcut = new QShortcut(k.keys, this);
+        QPushButton* button = k.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisible()) button->click();
+        });
+    }
 
     connect(calculateButton_, &QPushButton::clicked, this, &MainWindow::calculate);
     connect(saveKmlButton_, &QPushButton::clicked, this, &MainWindow::saveKml);
@@ -559,6 +589,7 @@ void MainWindow::endEdit()
 
 void MainWindow::calculate()
 {
+    endEdit();  // the text typed last counts, also when the key was pressed in the editor
     guarded([this] {
         const calc::CalcResult result = doc_->calculate(*services_.prompt);
         if (result.validated) enableResultCommands();
@@ -680,6 +711,36 @@ void MainWindow::dropEvent(QDropEvent* event)
 }
 
 void MainWindow::exitProgram() { close(); }
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Tab leaves the grid (where Tab moves between cells); elsewhere it moves as Tab does.
+    const bool ctrlTab = (event->modifiers() & Qt::ControlModifier) &&
+                         (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab);
+    if (ctrlTab) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    if (!event->matches(QKeySequence::Cancel)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    const QList<QWidget*> panels{satellitePanel_, aboutPanel_, rangeCirclePanel_};
+    QWidget* close = nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* panel : panels)
+        if (panel->isVisible() && panel->isAncestorOf(focus)) close = panel;
+    // The children of the central widget stand in their stacking order, the front one last.
+    const QObjectList stacked = centralWidget()->children();
+    for (auto i = stacked.rbegin(); !close && i != stacked.rend(); ++i)
+        if (auto* w = qobject_cast<QWidget*>(*i); w && panels.contains(w) && w->isVisible()) close = w;
+    if (!close) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    close->hide();
+    grid_->setFocus();
+}
 
 namespace {
 
@@ -851,6 +912,7 @@ void MainWindow::restoreQuickUpdateCaption()
 
 void MainWindow::saveKml()
 {
+    endEdit();
     if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;
@@ -865,6 +927,7 @@ void MainWindow::saveKml()
 
 void MainWindow::quickUpdateKml()
 {
+    endEdit();
     if (!doc_->calcCurrent()) {
         services_.prompt->show(MessageKind::Warning, texts::notCurrentCaption, texts::notCurrentText);
         return;

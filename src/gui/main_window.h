@@ -121,6 +121,9 @@ protected:
     // A worksheet file dropped on the window is opened.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Escape closes a floating panel as it closes a dialog: the one that holds the focus, else
+    // the one in front.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void sayLinkDidNotOpen(const QString& link, const char* application);

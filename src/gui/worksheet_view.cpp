@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <memory>
 #include <QStyleOptionHeader>
 #include <QToolButton>
 
@@ -36,7 +39,8 @@ public:
         button = new QToolButton(this);
         button->setObjectName("ellipsisButton");
         button->setText("...");
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::NoFocus);  // F4 or Alt+Down in the editor, instead of a Tab stop
+        button->setToolTip("Enter degrees and minutes (F4 or Alt+Down)");
         button->setFixedWidth(18);
         layout->addWidget(edit);
         layout->addWidget(button);
@@ -90,6 +94,29 @@ bool editorTakesKey(const QKeyEvent* key, const QLineEdit* line)
     if (key->matches(QKeySequence::Undo)) return line->isUndoAvailable();
     if (key->matches(QKeySequence::Redo)) return line->isRedoAvailable();
     return true;
+}
+
+// Whether the clipboard's text fits into the editor in place of its selection: a line edit
+// cuts a paste at its length limit without a word.
+bool pasteFits(const QLineEdit* line, const QString& text)
+{
+    return line->text().size() - line->selectedText().size() + text.size() <= line->maxLength();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid, where Tab moves between cells. 0: another key.
+int focusStep(const QKeyEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) return 0;
+    if (e->key() == Qt::Key_Backtab) return -1;
+    if (e->key() == Qt::Key_Tab) return e->modifiers() & Qt::ShiftModifier ? -1 : 1;
+    return 0;
+}
+
+// F4 or Alt+Down: the "..." entry of a latitude or longitude.
+bool opensCoordinateEntry(const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (e->key() == Qt::Key_Down && mods == Qt::AltModifier);
 }
 
 // Column widths in pixels: the waypoint numbers narrow, the comments wide.
@@ -167,8 +194,25 @@ void WorksheetView::clearSelectedCells()
     model_->document().clearCells(CellRect{std::max(r.left(), colLat), r.top(), r.right(), r.bottom()}, "Delete");
 }
 
+bool WorksheetView::leaveByKey(const QKeyEvent* e)
+{
+    const int step = focusStep(e);
+    if (step == 0) return false;
+    QWidget::focusNextPrevChild(step > 0);  // the window's chain, not the next cell
+    return true;
+}
+
 void WorksheetView::keyPressEvent(QKeyEvent* e)
 {
+    if (leaveByKey(e)) {
+        e->accept();
+        return;
+    }
+    if (opensCoordinateEntry(e) && (currentIndex().column() == colLat || currentIndex().column() == colLon)) {
+        e->accept();
+        emit ellipsisClicked();
+        return;
+    }
     if (e->key() == Qt::Key_Delete) {
         clearSelectedCells();  // changes neither the editing state nor the flags
         e->accept();
@@ -231,7 +275,7 @@ void WorksheetView::editorKeyPressed(const QKeyEvent*)
 void WorksheetView::navigateFromEditor(QKeyEvent* e)
 {
     setFocus();
-    QTableView::keyPressEvent(e);
+    if (!leaveByKey(e)) QTableView::keyPressEvent(e);
 }
 
 CellDelegate::CellDelegate(WorksheetView* view) : QStyledItemDelegate(view), view_(view) {}
@@ -295,6 +339,18 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress && line) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (inner && opensCoordinateEntry(key)) {
+            // After this key's handling: the entry ends the edit, which deletes this editor.
+            QMetaObject::invokeMethod(view_, &WorksheetView::ellipsisClicked, Qt::QueuedConnection);
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (!pasteFits(line, text)) {
+                emit view_->editorPasteRefused(text.size(), line->maxLength());  // the cell stays as it is
+                return true;
+            }
+        }
         view_->editorKeyPressed(key);
         const bool shift = key->modifiers() & Qt::ShiftModifier;
         const bool noSelection = !line->hasSelectedText();
@@ -330,6 +386,20 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
         return false;
+    }
+    if (event->type() == QEvent::ContextMenu && line) {
+        // The editor's own menu pastes through the same limit as Ctrl+V.
+        std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        const QString text = QGuiApplication::clipboard()->text();
+        for (QAction* paste : menu->actions())
+            if (paste->text().startsWith(QLineEdit::tr("&Paste")) && !pasteFits(line, text)) {
+                paste->disconnect();
+                connect(paste, &QAction::triggered, view_, [view = view_, size = text.size(), limit = line->maxLength()] {
+                    emit view->editorPasteRefused(size, limit);
+                });
+            }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     }
     if (event->type() == QEvent::FocusOut && inner) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

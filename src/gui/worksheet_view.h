@@ -38,6 +38,9 @@ public:
 
 signals:
     void ellipsisClicked();  // the "..." button of a latitude or longitude editor
+    // A paste into an open editor was refused: the clipboard's field (characters long) does
+    // not fit the editor's limit, which would cut it.
+    void editorPasteRefused(qsizetype characters, int limit);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -48,6 +51,8 @@ protected:
 
 private:
     void clearSelectedCells();
+    // Ctrl+Tab, Ctrl+Shift+Tab: the focus goes to the next or previous control of the window.
+    bool leaveByKey(const QKeyEvent* e);
 
     WorksheetModel* model_;
     bool editingAllowed_ = false;

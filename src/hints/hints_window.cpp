@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,6 +91,15 @@ void HintsWindow::showCentredOver(QWidget* other)
 {
     if (other) move(other->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
+}
+
+void HintsWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void HintsWindow::print()

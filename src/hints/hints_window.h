@@ -25,6 +25,9 @@ public:
 public slots:
     void print();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as a dialog
+
 private:
     UserPrompt* prompt_ = nullptr;
     gui::Dialogs* dialogs_ = nullptr;

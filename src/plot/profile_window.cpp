@@ -11,6 +11,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QScatterSeries>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -110,6 +112,7 @@ gui::ClickLabel* swatch(QWidget* parent, const char* name, const QColor& colour)
     l->setFixedSize(40, 18);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
     l->setCursor(Qt::PointingHandCursor);
+    l->setFocusPolicy(Qt::StrongFocus);  // Space opens the colour dialog too
     l->setToolTip("Click here to change color");
     l->setStyleSheet("QLabel { background: " + colour.name() + "; }");
     return l;
@@ -381,6 +384,22 @@ const calc::ProfileTimeline& ProfileWindow::timeline() const
 {
     static const calc::ProfileTimeline none;
     return timelineSource_ ? timelineSource_() : none;
+}
+
+void ProfileWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!e->matches(QKeySequence::Cancel)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // A rectangle being dragged is dropped (the release then zooms nothing); otherwise the
+    // window closes.
+    for (QRubberBand* band : chartView_->findChildren<QRubberBand*>())
+        if (band->isVisible()) {
+            band->hide();
+            return;
+        }
+    close();
 }
 
 void ProfileWindow::showCentredOver(QWidget* other)

@@ -85,6 +85,11 @@ public slots:
     void showGrids();  // the grid lines and axes as the three hide boxes say
     void showReadout(const QPoint& pixel);
 
+protected:
+    // Escape closes the window as it closes a dialog; during a rubber-band drag it only drops
+    // the rectangle.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void pickColour(bool plotColour);
     void zoomByPercent(double p);

@@ -11,7 +11,8 @@ class QPushButton;
 
 namespace korvane::gui {
 
-// A label that can be clicked like a button: links, colour swatches, the logo.
+// A label that can be clicked like a button: links, colour swatches, the logo. Given a focus
+// policy it is a stop of the Tab chain, shows a focus frame, and Space or Enter clicks it.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A label that shows as much of its text as its width takes, the start elided ("...") so that
