@@ -2,6 +2,7 @@
 // dialogs answered by the test.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ private slots:
     void importGpxAsksFirstThenIsOneUndoableStep();
     void importReportsWhatItSkippedAndRefusesBrokenFiles();
     void importKmzWhoseDocumentIsNotFirst();
+    void importOfADatedExportSaysWhatItLeftOut();
     void exportGpxAndSaveKmzNeedCurrentResults();
     void exportGpxWritesTheFlight();
     void saveKmzPackagesTheIcons();
@@ -141,6 +143,38 @@ void ExchangeTest::importReportsWhatItSkippedAndRefusesBrokenFiles()
                          "read.\n"));
     QCOMPARE(p.cell(colLat, 100), QString("2.99"));
     QCOMPARE(p.doc().undoStack()->count(), 1);
+}
+
+void ExchangeTest::importOfADatedExportSaysWhatItLeftOut()
+{
+    // A GPX of a dated flight holds a route with times and the same points as waypoints; its
+    // import took the route and said nothing of the waypoints or the times.
+    Program p;
+    p.show();
+    p.dialogs.textAnswers.push_back(QString("2012-08-16"));
+    p.find<QAction>("mFlightDate")->trigger();
+    QApplication::setActiveWindow(p.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
+    p.enter(colUTC, 1, "21:00");
+    typeFlightAndCalculate(p);
+    const QString gpx = p.dir.path() + "/dated.gpx";
+    p.dialogs.paths = {gpx};
+    p.find<QAction>("mExportGpx")->trigger();
+    QVERIFY(testing::readFile(gpx).contains("<time>2012-08-16T21:00:00Z</time>"));
+
+    p.prompt.messages.clear();
+    p.prompt.choices = {UserPrompt::Answer::No};
+    p.dialogs.paths = {gpx};
+    p.find<QAction>("mImportGpx")->trigger();
+    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Question: Save Worksheet? ", "Import GPX ..."}));
+    QCOMPARE(p.prompt.messages[1].kind, MessageKind::Info);
+    QCOMPARE(p.prompt.messages[1].text,
+             std::string("Imported 2 waypoints from the route of \"dated.gpx\".\n\n"
+                         "Only the first route was imported; the file also holds 2 waypoints (all at points of the "
+                         "route).\n\n"
+                         "The times of 2 points were left out: the worksheet's times come from its speeds and start "
+                         "clocks.\n"));
+    QCOMPARE(p.cell(colComments, 2), QString("Under the pass"));
 }
 
 void ExchangeTest::importKmzWhoseDocumentIsNotFirst()

@@ -23,6 +23,7 @@ bool isOwnLabel(std::string_view name) { return isNumberedLabel(name, "WP "); }
 struct List {
     std::vector<RoutePoint> points;
     long long invalid = 0;  // points without a usable latitude and longitude
+    long long timed = 0;    // points with a time, which the worksheet does not take
 };
 
 class GpxHandler : public XmlHandler {
@@ -46,8 +47,9 @@ public:
                 beginPoint(track_, attrs);
             }
         } else if (stack_.size() == pointDepth_ + 1) {
-            field_ = name == "ele" || name == "name" || name == "cmt" || name == "desc" ? &fields_[std::string(name)]
-                                                                                        : nullptr;
+            field_ = name == "ele" || name == "name" || name == "cmt" || name == "desc" || name == "time"
+                         ? &fields_[std::string(name)]
+                         : nullptr;
             if (field_) field_->clear();
         }
     }
@@ -95,6 +97,7 @@ private:
         p.lat = *lat_;
         p.lon = *lon_;
         if (auto e = fields_.find("ele"); e != fields_.end()) p.ele = readNumber(e->second);
+        if (auto t = fields_.find("time"); t != fields_.end() && !cellComment(t->second).empty()) ++list.timed;
         std::string comment;
         if (auto n = fields_.find("name"); n != fields_.end()) {
             const std::string name = cellComment(n->second);
@@ -132,12 +135,19 @@ ImportResult GpxHandler::result()
         r.source = "route";
         if (routes_ > 1) unused.push_back(plural(routes_ - 1, "more route", "more routes"));
         if (tracks_ > 0) unused.push_back(plural(tracks_, "track", "tracks"));
-        // Waypoints that stand on route points (as in a file of this program) are no loss.
+        // Waypoints that stand on route points (as in a file of this program) lose nothing but
+        // their own names; they are named all the same, so that no part of the file goes unsaid.
         std::set<std::pair<double, double>> onRoute;
         for (const RoutePoint& p : route_.points) onRoute.emplace(p.lat, p.lon);
-        long long apart = 0;
-        for (const RoutePoint& p : waypoints_.points) apart += onRoute.count({p.lat, p.lon}) ? 0 : 1;
-        if (apart > 0) unused.push_back(plural(apart, "waypoint", "waypoints"));
+        const auto all = static_cast<long long>(waypoints_.points.size());
+        long long on = 0;
+        for (const RoutePoint& p : waypoints_.points) on += onRoute.count({p.lat, p.lon}) ? 1 : 0;
+        if (all > 0)
+            unused.push_back(
+                plural(all, "waypoint", "waypoints") +
+                (on == 0     ? std::string()
+                 : on == all ? std::string(all == 1 ? " (at a point of the route)" : " (all at points of the route)")
+                             : " (" + std::to_string(on) + " of them at points of the route)"));
     } else if (!track_.points.empty()) {
         chosen = &track_;
         r.source = "track";
@@ -162,6 +172,7 @@ ImportResult GpxHandler::result()
             s += (i == 0 ? "" : i + 1 == unused.size() ? " and " : ", ") + unused[i];
         r.notes.push_back(s + ".");
     }
+    if (chosen->timed > 0) r.notes.push_back(timesLeftOutNote(chosen->timed));
     thinToWorksheet(r);
     return r;
 }

@@ -51,6 +51,12 @@ bool isNumberedLabel(std::string_view name, std::string_view prefix)
     return true;
 }
 
+std::string timesLeftOutNote(long long n)
+{
+    return (n == 1 ? std::string("The time of 1 point was") : "The times of " + std::to_string(n) + " points were") +
+           " left out: the worksheet's times come from its speeds and start clocks.";
+}
+
 std::optional<double> readNumber(std::string_view text)
 {
     // XML white space around the number is no part of it, however long the indentation.

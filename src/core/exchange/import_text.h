@@ -19,6 +19,9 @@ void appendComment(std::string& comment, std::string_view more);
 // writes for its own points, which is no comment.
 bool isNumberedLabel(std::string_view name, std::string_view prefix);
 
+// The note of an import whose n points (n > 0) had times: the worksheet holds none.
+std::string timesLeftOutNote(long long n);
+
 // A number as a file gives it: XML white space (blank, tab, line feed, carriage return) around,
 // sign, digits, point, exponent; at most 64 characters without the white space; finite only.
 std::optional<double> readNumber(std::string_view text);

@@ -112,6 +112,10 @@ public:
             inPlacemark_ = true;
             placemarkDepth_ = depth;
             placemark_ = Placemark{};
+        } else if (inPlacemark_ && (name == "TimeStamp" || name == "TimeSpan")) {
+            placemark_.timed = true;
+        } else if (name == "Track") {
+            ++timeTracks_;  // gx:Track: positions in time, which the worksheet does not take
         } else if (inPlacemark_ && name == "name" && depth == placemarkDepth_ + 1) {
             text_ = &placemark_.name;
         } else if (inPlacemark_ && name == "Data") {
@@ -183,6 +187,7 @@ private:
         std::string name, comment;
         std::vector<RoutePoint> point;
         bool hasPoint = false;
+        bool timed = false;  // a TimeStamp or TimeSpan
         std::string commentText() const
         {
             std::string c = cellComment(comment);
@@ -203,8 +208,9 @@ private:
     std::unique_ptr<CoordinateReader> lineReader_, pointReader_;
     CoordinateReader* coordinates_ = nullptr;
     std::string* text_ = nullptr;
-    int lines_ = 0;
+    int lines_ = 0, timeTracks_ = 0;
     long long lineInvalid_ = 0, pointInvalid_ = 0;
+    void noteTimesAndTracks(ImportResult& r, long long timed) const;
 };
 
 std::string count(long long n, const char* one, const char* many)
@@ -228,12 +234,20 @@ ImportResult KmlHandler::result()
         // Placemarks standing on the kept vertices lend them their comments, in order.
         std::multimap<std::pair<double, double>, const Placemark*> at;
         for (const Placemark& p : placemarks_) at.emplace(std::make_pair(p.point[0].lat, p.point[0].lon), &p);
+        long long timed = 0;
         for (RoutePoint& v : r.points) {
             const auto it = at.lower_bound({v.lat, v.lon});  // the first of equal ones
             if (it == at.end() || it->first != std::make_pair(v.lat, v.lon)) continue;
             v.comment = it->second->commentText();
+            timed += it->second->timed ? 1 : 0;
             at.erase(it);
         }
+        if (!at.empty())
+            r.notes.push_back(count(static_cast<long long>(at.size()), "Point placemark", "Point placemarks") +
+                              (at.size() == 1 ? " that stands on no kept point of the path was"
+                                              : " that stand on no kept point of the path were") +
+                              " not imported.");
+        noteTimesAndTracks(r, timed);
         return r;
     }
     if (placemarks_.empty()) {
@@ -241,16 +255,28 @@ ImportResult KmlHandler::result()
         return r;
     }
     r.source = "placemarks";
+    long long timed = 0;
     for (Placemark& p : placemarks_) {
         RoutePoint point = p.point[0];
         point.comment = p.commentText();
         r.points.push_back(std::move(point));
+        timed += p.timed ? 1 : 0;
     }
     if (pointInvalid_ > 0)
         r.notes.push_back(count(pointInvalid_, "placemark", "placemarks") + " without a valid longitude,latitude " +
                           (pointInvalid_ == 1 ? "was" : "were") + " skipped.");
+    noteTimesAndTracks(r, timed);
     thinToWorksheet(r);
     return r;
+}
+
+void KmlHandler::noteTimesAndTracks(ImportResult& r, long long timed) const
+{
+    if (timed > 0) r.notes.push_back(timesLeftOutNote(timed));
+    if (timeTracks_ > 0)
+        r.notes.push_back(timeTracks_ == 1 ? std::string("The file's gx:Track (positions in time) was not imported.")
+                                           : "The file's " + std::to_string(timeTracks_) +
+                                                 " gx:Tracks (positions in time) were not imported.");
 }
 
 ImportResult failed(std::string why)

@@ -120,7 +120,9 @@ TEST(GpxRoundTrip, WorksheetGpxWorksheetGivesBackEveryWaypoint)
     const Worksheet& ws = c.ws;
     const ImportResult back = readGpx(gpxText(routeFromPlan(c.result.plan)));
     ASSERT_TRUE(back.error.empty()) << back.error;
-    EXPECT_TRUE(back.notes.empty());
+    // The file's waypoints are its route points once more: said, but nothing is lost.
+    EXPECT_EQ(back.notes, std::vector<std::string>{"Only the first route was imported; the file also holds 5 "
+                                                   "waypoints (all at points of the route)."});
     EXPECT_EQ(back.source, "route");
     Worksheet again;
     fillWorksheet(again, back.points, "");
@@ -215,6 +217,61 @@ TEST(GpxReader, TakesTheFirstRouteElseTheFirstTrackElseTheWaypoints)
     EXPECT_EQ(withEle.points[2].ele, 250.5);
 }
 
+TEST(GpxReader, ReportsEveryPartOfTheFileItLeftOut)
+{
+    // A route with times and the same points as waypoints (a flight bag's, or this program's
+    // export with a flight date) was imported without a word about the waypoints or the times.
+    auto timedRoute = [](int n) {
+        std::string rte = "<rte>", wpts;
+        for (int i = 0; i < n; ++i) {
+            const std::string at = "lat=\"" + std::to_string(i) + "\" lon=\"1\"";
+            const std::string time = "<time>2012-08-16T2" + std::to_string(i) + ":00:00Z</time>";
+            rte += "<rtept " + at + ">" + time + "<name>WP " + std::to_string(i + 1) + "</name></rtept>";
+            wpts += "<wpt " + at + ">" + time + "</wpt>";
+        }
+        return wpts + rte + "</rte>";
+    };
+    std::string longTrack = "<trk><trkseg>";
+    for (int i = 0; i < 300; ++i)
+        longTrack += "<trkpt lat=\"" + std::to_string(i * 0.01) + "\" lon=\"" + std::to_string((i % 10) * 0.1) +
+                     "\"><time>2012-08-16T00:00:00Z</time></trkpt>";
+    longTrack += "</trkseg></trk>";
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"a timed route and its points as waypoints",
+         timedRoute(6),
+         {"Only the first route was imported; the file also holds 6 waypoints (all at points of the route).",
+          "The times of 6 points were left out: the worksheet's times come from its speeds and start clocks."}},
+        {"one waypoint on the route, one apart",
+         "<wpt lat=\"0\" lon=\"1\"/><wpt lat=\"50\" lon=\"1\"/><rte><rtept lat=\"0\" lon=\"1\"/>"
+         "<rtept lat=\"1\" lon=\"1\"><time>2012-08-16T00:00:00Z</time></rtept></rte>",
+         {"Only the first route was imported; the file also holds 2 waypoints (1 of them at points of the route).",
+          "The time of 1 point was left out: the worksheet's times come from its speeds and start clocks."}},
+        {"a single waypoint on the route",
+         "<wpt lat=\"0\" lon=\"1\"/><rte><rtept lat=\"0\" lon=\"1\"/></rte>",
+         {"Only the first route was imported; the file also holds 1 waypoint (at a point of the route)."}},
+        {"a long timed track: times and thinning in one report",
+         longTrack,
+         {"The times of 300 points were left out: the worksheet's times come from its speeds and start clocks.",
+          "The track has 300 points; 200 were dropped to keep the 100 that matter most for its shape."}},
+        {"blank times are no times", "<rte><rtept lat=\"0\" lon=\"1\"><time> </time></rtept></rte>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportResult r = readGpx(gpx(c.body));
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.notes, c.notes);
+    }
+    const ImportResult r = readGpx(gpx(timedRoute(6)));
+    EXPECT_EQ(importReport(r, "bag.gpx"),
+              "Imported 6 waypoints from the route of \"bag.gpx\".\n\n"
+              "Only the first route was imported; the file also holds 6 waypoints (all at points of the route).\n\n"
+              "The times of 6 points were left out: the worksheet's times come from its speeds and start clocks.\n");
+}
+
 TEST(GpxReader, NumbersMayHaveXmlWhiteSpaceAroundThem)
 {
     // lat and lon are attributes and ele an element, all decimals whose white space collapses:
@@ -241,7 +298,10 @@ TEST(GpxReader, NumbersMayHaveXmlWhiteSpaceAroundThem)
         {"lat of blanks only", "   ", "6.5", "", nullptr},
         {"lat with a blank inside", "5. 5", "6.5", "", nullptr},
         {"lat with text after it", " 5.5 N", "6.5", "", nullptr},
-        {"no-break space is no XML white space", "\xc2\xa0" "5.5", "6.5", "", nullptr},
+        {"no-break space is no XML white space",
+         "\xc2\xa0"
+         "5.5",
+         "6.5", "", nullptr},
         {"lon hexadecimal", "5.5", "0x10", "", nullptr},
         {"lon not finite", "5.5", " nan ", "", nullptr},
         {"lon out of range after blanks", "5.5", " 180.5 ", "", nullptr},

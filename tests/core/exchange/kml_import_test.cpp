@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc/calculate.h"
+#include "calc/flight_times.h"
 #include "core/exchange/exchange_support.h"
 #include "core/test_support.h"
 #include "exchange/import_file.h"
@@ -11,6 +12,7 @@
 #include "kml/track_document.h"
 #include "sink.h"
 #include "text.h"
+#include "utc.h"
 
 namespace korvane::exchange {
 namespace {
@@ -59,13 +61,14 @@ TEST(KmlReader, ReadsRealWorldShapes)
         std::string document;
         const char* source;
         std::vector<std::string> points;
-        const char* note;
+        std::vector<const char*> notes;  // a piece of each note, in order
     } cases[] = {
         {"a drawn path with 3-D coordinates",
          drawnPath,
          "path",
          {"37.0853,-76.38091235,-|", "38.25,-75.5,1524.5|", "39.2,-74.1,3048|", "38.6,-73.2,-12|"},
-         "Only the first path was imported; the file holds 1 more line."},
+         {"Only the first path was imported; the file holds 1 more line.",
+          "1 Point placemark that stands on no kept point of the path was not imported."}},
         {"Point placemarks in document order, folders and all",
          R"(<kml><Document><Folder><Placemark><name>One</name><Point><coordinates>10,1,500</coordinates></Point></Placemark>
             </Folder><Placemark><name>WP #2</name><Point><coordinates> 20 , 2 </coordinates></Point></Placemark>
@@ -74,19 +77,19 @@ TEST(KmlReader, ReadsRealWorldShapes)
             </Document></kml>)",
          "placemarks",
          {"1,10,500|One", "2,20,-|", "3,30,-|Three"},
-         nullptr},
+         {}},
         {"namespace prefixes",
          R"(<k:kml xmlns:k="http://www.opengis.net/kml/2.2"><k:Document><k:Placemark>
             <k:LineString><k:coordinates>5,6 7,8,9</k:coordinates></k:LineString></k:Placemark></k:Document></k:kml>)",
          "path",
          {"6,5,-|", "8,7,9|"},
-         nullptr},
+         {}},
         {"blanks beside commas and broken tuples",
          "<kml><Placemark><LineString><coordinates>1, 2 3 ,4 x,5 6,91 7,8,9,10 ,1 "
          "11,12</coordinates></LineString></Placemark></kml>",
          "path",
          {"2,1,-|", "4,3,-|", "12,11,-|"},
-         "3 coordinates of the path"},
+         {"3 coordinates of the path"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,12 +97,9 @@ TEST(KmlReader, ReadsRealWorldShapes)
         ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.source, c.source);
         EXPECT_EQ(summary(r), c.points);
-        if (c.note) {
-            ASSERT_EQ(r.notes.size(), 1u);
-            EXPECT_NE(r.notes[0].find(c.note), std::string::npos) << r.notes[0];
-        } else {
-            EXPECT_TRUE(r.notes.empty()) << r.notes[0];
-        }
+        ASSERT_EQ(r.notes.size(), c.notes.size()) << (r.notes.empty() ? "" : r.notes[0]);
+        for (size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_NE(r.notes[i].find(c.notes[i]), std::string::npos) << r.notes[i];
     }
 }
 
@@ -116,8 +116,10 @@ TEST(KmlReader, CoordinatesTakeXmlWhiteSpaceBetweenAndInsideTuples)
     } cases[] = {
         {"line feed and tab between tuples", "1,2,3\n\t4,5,6", {"2,1,3|", "5,4,6|"}, nullptr},
         {"carriage returns, lines around", "&#13;\n\t\t1,2&#13;\n\t\t4,5&#13;\n\t", {"2,1,-|", "5,4,-|"}, nullptr},
-        {"long indentation", indent + "1,2,3" + indent + "\n" + indent + "4,5,6" + indent,
-         {"2,1,3|", "5,4,6|"}, nullptr},
+        {"long indentation",
+         indent + "1,2,3" + indent + "\n" + indent + "4,5,6" + indent,
+         {"2,1,3|", "5,4,6|"},
+         nullptr},
         {"blanks after commas", "1, 2, 3 4,\t5,\n6", {"2,1,3|", "5,4,6|"}, nullptr},
         {"blanks before commas", "1 ,2\n,3\t4\t,\t5", {"2,1,3|", "5,4,-|"}, nullptr},
         {"a number in pieces", "1<![CDATA[.5]]>,2&#46;5 3,4", {"2.5,1.5,-|", "4,3,-|"}, nullptr},
@@ -125,7 +127,11 @@ TEST(KmlReader, CoordinatesTakeXmlWhiteSpaceBetweenAndInsideTuples)
         {"blanks only around a bad tuple", "1,2\n\tx,5\n\t3,4", {"2,1,-|", "4,3,-|"}, "1 coordinate of the path"},
         {"a doubled comma inside is one separator", "1,,2 3,4", {"2,1,-|", "4,3,-|"}, nullptr},
         {"a leading comma", ",1,2 3,4", {"4,3,-|"}, "1 coordinate of the path"},
-        {"a no-break space is no separator", "1,2\xc2\xa0" "3,4 5,6", {"6,5,-|"}, "1 coordinate of the path"},
+        {"a no-break space is no separator",
+         "1,2\xc2\xa0"
+         "3,4 5,6",
+         {"6,5,-|"},
+         "1 coordinate of the path"},
         {"four numbers", "1,2,3,4\n5,6", {"6,5,-|"}, "1 coordinate of the path"},
         {"not finite", "nan,2 1,inf 5,6", {"6,5,-|"}, "2 coordinates of the path"},
     };
@@ -143,9 +149,8 @@ TEST(KmlReader, CoordinatesTakeXmlWhiteSpaceBetweenAndInsideTuples)
         }
     }
     // A point's coordinates over lines, as editors indent them.
-    const ImportResult point = readKml(
-        "<kml><Placemark><name>P</name><Point><coordinates>\n\t\t\t" + indent + "7,8,9\n\t\t" + indent +
-        "</coordinates></Point></Placemark></kml>");
+    const ImportResult point = readKml("<kml><Placemark><name>P</name><Point><coordinates>\n\t\t\t" + indent +
+                                       "7,8,9\n\t\t" + indent + "</coordinates></Point></Placemark></kml>");
     ASSERT_TRUE(point.error.empty()) << point.error;
     EXPECT_EQ(summary(point), std::vector<std::string>{"8,7,9|P"});
 }
@@ -233,6 +238,58 @@ TEST(KmlReader, HostileDocumentsGetAReason)
         SCOPED_TRACE(c.what);
         const ImportResult r = readKmlOrKmz(c.document);
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    }
+}
+
+TEST(KmlReader, ReportsWhatItLeftOut)
+{
+    // This program's time-tagged track: the path is taken, its placemarks lend their comments,
+    // and their times and the moving aircraft (gx:Track) are said to be left out.
+    Worksheet ws = testing::sheetWithRows({{"10", "20", "150"}, {"10.5", "20", "150"}, {"11", "20.5", "150"}});
+    ws.setCell(colUTC, 1, "14:00");
+    ws.flightDate = utc::parseIsoDate("2012-08-15");
+    RecordingPrompt prompt;
+    const calc::CalcResult result = calc::Calculate(ws, prompt);
+    ASSERT_TRUE(result.validated);
+    const calc::TimedFlight timed = calc::timedFlight(ws, result);
+    ASSERT_TRUE(timed.flight);
+    kml::TrackOptions options;
+    options.appDir = "/opt/korvane";
+    options.timeTags = &*timed.flight;
+    StringSink out;
+    kml::writeTrackDocument(out, result.plan, result.legs, options, {}, prompt);
+    ASSERT_NE(out.data.find("<gx:Track>"), std::string::npos);
+
+    const struct {
+        const char* what;
+        std::string document;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"a time-tagged track of this program",
+         out.data,
+         {"The times of 3 points were left out: the worksheet's times come from its speeds and start clocks.",
+          "The file's gx:Track (positions in time) was not imported."}},
+        {"placemarks with times, one without",
+         "<kml><Document><Placemark><TimeStamp><when>2012-08-15T14:00:00Z</when></TimeStamp>"
+         "<Point><coordinates>1,2</coordinates></Point></Placemark>"
+         "<Placemark><TimeSpan><begin>2012</begin></TimeSpan><Point><coordinates>3,4</coordinates></Point></Placemark>"
+         "<Placemark><Point><coordinates>5,6</coordinates></Point></Placemark></Document></kml>",
+         {"The times of 2 points were left out: the worksheet's times come from its speeds and start clocks."}},
+        {"pins beside a path, and two gx:Tracks",
+         "<kml><Document><Placemark><LineString><coordinates>1,1 2,2</coordinates></LineString></Placemark>"
+         "<Placemark><Point><coordinates>1,1</coordinates></Point></Placemark>"
+         "<Placemark><Point><coordinates>7,7</coordinates></Point></Placemark>"
+         "<Placemark><Point><coordinates>8,8</coordinates></Point></Placemark>"
+         "<Placemark><gx:Track><when>2012</when></gx:Track></Placemark>"
+         "<Placemark><gx:Track/></Placemark></Document></kml>",
+         {"2 Point placemarks that stand on no kept point of the path were not imported.",
+          "The file's 2 gx:Tracks (positions in time) were not imported."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportResult r = readKml(c.document);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.notes, c.notes);
     }
 }
 
