@@ -627,7 +627,7 @@ void MainWindow::enterCoordinate()
 
 bool MainWindow::saveWorksheet()
 {
-    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt");
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt", QString(), FileKind::Worksheet);
     if (chosen.isEmpty()) {
         doc_->setWorksheetSaved(false);
         return false;
@@ -665,7 +665,8 @@ void MainWindow::openWorksheet()
     calculateButton_->setFocus();  // ends any cell edit
     if (!saveChangesFirst("before Opening another one?")) return;
     const QString path =
-        services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
+        services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter,
+                                        FileKind::Worksheet);
     if (path.isEmpty()) return;
     openWorksheetFile(path);
 }
@@ -944,7 +945,8 @@ void MainWindow::saveKml()
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
     const QString chosen =
-        services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
+        services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml", QString(),
+                                                     FileKind::Track);
     if (chosen.isEmpty()) return;
     exportTrack(QString::fromStdString(kml::withKmlExtension(toStd(chosen))), false);
 }
@@ -1019,7 +1021,8 @@ QString MainWindow::exportFileName(const QString& filter, const std::string& ext
     }
     // The dialog applies the extension rule, so that it asks before replacing the file that is
     // really written.
-    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext));
+    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext), QString(),
+                                                        FileKind::Track);
 }
 
 void MainWindow::saveKmz()
@@ -1061,7 +1064,7 @@ void MainWindow::importFile(exchange::ImportFormat format, const QString& filter
 {
     endEdit();
     if (!saveChangesFirst("before Importing a file?")) return;
-    const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter);
+    const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter, FileKind::Track);
     if (path.isEmpty()) return;
     importFrom(path, format);
 }
