@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core xvfb xauth poppler-utils
   libkml-dev libxml2-dev gdal-bin assimp-utils imagemagick
   libexpat1-dev libzip-dev libxml2-utils unzip
+  xdg-utils
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -851,13 +851,22 @@ void MainWindow::hideAbout() { aboutPanel_->hide(); }
 void MainWindow::openMakerWebsite()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    services_.desktop->open(texts::makerWebAddress);
+    const bool opened = services_.desktop->open(texts::makerWebAddress);
     QApplication::restoreOverrideCursor();
+    if (!opened) sayLinkDidNotOpen(texts::makerWebAddress, "web browser");
 }
 
 void MainWindow::writeToAuthors()
 {
-    services_.desktop->open(QString("mailto:") + texts::authorEmail1 + "," + texts::authorEmail2 + "?subject=Korvane");
+    const QString link = QString("mailto:") + texts::authorEmail1 + "," + texts::authorEmail2 + "?subject=Korvane";
+    if (!services_.desktop->open(link)) sayLinkDidNotOpen(link, "mail program");
+}
+
+// A click on a link that no application took would otherwise do nothing at all.
+void MainWindow::sayLinkDidNotOpen(const QString& link, const char* application)
+{
+    services_.prompt->show(MessageKind::Warning, "Link did not open ...",
+                           std::string("No ") + application + " could be started for\n" + toStd(link) + "\n");
 }
 
 void MainWindow::showSatellitePanel()

@@ -126,6 +126,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void sayLinkDidNotOpen(const QString& link, const char* application);
     // Asks whether to save unsaved edits before they are closed or replaced (question: the
     // end of the message's question). False when the user cancels or the save did not happen.
     bool saveChangesFirst(const char* question);

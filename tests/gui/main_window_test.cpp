@@ -542,6 +542,16 @@ void MainWindowTest::aboutLinksGoToTheDesktop()
     QVERIFY(p.desktop.opened[2].endsWith("?subject=Korvane"));
     QVERIFY(p.desktop.opened[2].contains(","));
     QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(p.prompt.messages.empty());
+
+    // Where no browser or mail program is registered, a click says so instead of doing nothing.
+    p.desktop.opens = false;
+    QTest::mouseClick(p.find<QLabel>("urlTXTAbout"), Qt::LeftButton);
+    QTest::mouseClick(p.find<QLabel>("emailTXTAbout"), Qt::LeftButton);
+    QCOMPARE(p.prompt.captions(), (std::vector<std::string>{"Link did not open ...", "Link did not open ..."}));
+    QVERIFY(p.prompt.messages[0].text.find("web browser") != std::string::npos);
+    QVERIFY(p.prompt.messages[1].text.find("mailto:") != std::string::npos);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 int main(int argc, char** argv)
