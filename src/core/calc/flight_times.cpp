@@ -145,18 +145,24 @@ std::vector<TrackSample> trackSamples(const FlightTimes& flight, double step)
     // A flight of years (a delay of millions of minutes) gets fewer, wider steps, not millions.
     if (!w.empty() && (w.back().depart - w.front().depart) / step > maxSamples)
         step = (w.back().depart - w.front().depart) / maxSamples;
-    // A waypoint reached in no time (a leg of no length) is where the aircraft already is.
+    // The times are written to the whole second, and two samples of one second would give the
+    // track two positions at one instant: a sample goes in only when its second comes after the
+    // last one's, and the steps of a leg or a hold end before the second of the waypoint that
+    // ends it, so that the waypoint's own position is the one kept. (A waypoint reached in no
+    // time, a leg of no length, is where the aircraft already is.)
+    const auto second = [](double t) { return std::llround(t); };
     auto add = [&](double t, const AircraftState& s) {
-        if (out.empty() || out.back().t != t) out.push_back({t, s});
+        if (out.empty() || second(out.back().t) < second(t)) out.push_back({t, s});
     };
     for (size_t k = 0; k < w.size(); ++k) {
         if (k > 0) {
             // The leg from waypoint k-1: every step after its departure, then the arrival.
-            for (double t = w[k - 1].depart + step; t < w[k].arrive; t += step) add(t, onLeg(w[k - 1], w[k], t));
+            for (double t = w[k - 1].depart + step; second(t) < second(w[k].arrive); t += step)
+                add(t, onLeg(w[k - 1], w[k], t));
             add(w[k].arrive, at(w[k]));
         }
         if (k == 0 || w[k].depart > w[k].arrive) {
-            for (double t = w[k].arrive + step; k > 0 && t < w[k].depart; t += step) add(t, at(w[k]));
+            for (double t = w[k].arrive + step; k > 0 && second(t) < second(w[k].depart); t += step) add(t, at(w[k]));
             add(w[k].depart, at(w[k]));
         }
     }

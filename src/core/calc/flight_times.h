@@ -66,8 +66,10 @@ struct TrackSample {
     AircraftState at;
 };
 // A sample at every waypoint (arrival and departure when a delay is held there) and every
-// stepSeconds between them (wider steps when that would give more than 200000 samples); one
-// sample for an instant that several waypoints share (legs of no length).
+// stepSeconds between them (wider steps when that would give more than 200000 samples). No two
+// samples fall in one whole second (as the times are written): one sample for an instant that
+// several waypoints share (legs of no length), and a step that would fall in the second of the
+// waypoint after it is left out.
 std::vector<TrackSample> trackSamples(const FlightTimes& flight, double stepSeconds = 60);
 
 // The point a fraction f (0..1) along the great circle from (lat1, lon1) to (lat2, lon2),

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "core/test_support.h"
 #include "kml/kml_text.h"
 #include "kml_check.h"
+#include "text.h"
 #include "utc.h"
 
 namespace korvane::kml {
@@ -281,17 +283,68 @@ struct TimedTrack {
     calc::FlightTimes times;
 };
 
-TimedTrack timedTrack()
+TimedTrack timedTrack(const std::vector<std::vector<std::string>>& rows = {{"-1", "0", "100", "0", "1000"},
+                                                                           {"1", "0", "100", "10", "3000"},
+                                                                           {"1", "1", "100", "0", "3000"}},
+                      const char* utcStart = "14:00")
 {
-    worksheet::Worksheet ws = testing::sheetWithRows(
-        {{"-1", "0", "100", "0", "1000"}, {"1", "0", "100", "10", "3000"}, {"1", "1", "100", "0", "3000"}});
-    ws.setCell(worksheet::colUTC, 1, "14:00");
+    worksheet::Worksheet ws = testing::sheetWithRows(rows);
+    ws.setCell(worksheet::colUTC, 1, utcStart);
     ws.flightDate = utc::parseIsoDate("2012-08-15");
     RecordingPrompt prompt;
     TimedTrack t;
     t.calculated = calc::Calculate(ws, prompt);
     t.times = *calc::timedFlight(ws, t.calculated).flight;
     return t;
+}
+
+TEST(TrackTimeTags, NoTwoSamplesOfTheAircraftShareAnInstant)
+{
+    // The times are written to the second: a minute's step a fraction of a second before an
+    // arrival gave two <when> of the same second, the last two of a trial flight among them.
+    auto latAfter = [](double seconds) {  // the latitude reached from 0 at 100 m/s after `seconds`
+        return text::format("%.9f", 100 * seconds / 1000 / 6367 * 180 / M_PI);
+    };
+    std::vector<std::vector<std::vector<std::string>>> flights;
+    for (const double fraction : {0.1, 0.3, 0.45, 0.55, 0.9})
+        flights.push_back({{"0", "0", "100"}, {latAfter(120 + fraction), "0", "100"}});
+    // Six waypoints with delays, ending a fraction of a second after a minute's step.
+    flights.push_back({{"33.6", "-66.3", "137", "5"},
+                       {"34.1", "-66.3", "137", "7.5"},
+                       {"34.1", "-65.4", "150", "0"},
+                       {"33.2", "-65.9", "173.3", "13"},
+                       {"33.6", "-66.3", "220", "0.3"},
+                       {"33.6", "-66.1", "220", "10"}});
+    for (const auto& rows : flights) {
+        SCOPED_TRACE(rows[1][0]);
+        const TimedTrack t = timedTrack(rows, "21:17");
+        TrackOptions options = appOptions();
+        options.timeTags = &t.times;
+        RecordingPrompt prompt;
+        StringSink out;
+        writeTrackDocument(out, t.calculated.plan, t.calculated.legs, options, RangeCircleSettings(), prompt);
+        const auto parsed = testing::parseKml(out.data);
+        ASSERT_TRUE(parsed) << parsed.errors;
+        const kmldom::FolderPtr folder = testing::topFolder(parsed);
+        ASSERT_TRUE(folder);
+        const kmldom::PlacemarkPtr aircraft =
+            kmldom::AsPlacemark(folder->get_feature_array_at(folder->get_feature_array_size() - 1));
+        ASSERT_TRUE(aircraft);
+        const kmldom::GxTrackPtr track = kmldom::AsGxTrack(aircraft->get_geometry());
+        ASSERT_TRUE(track);
+        ASSERT_EQ(track->get_gx_coord_array_size(), track->get_when_array_size());
+        for (size_t i = 1; i < track->get_when_array_size(); ++i)
+            EXPECT_LT(track->get_when_array_at(i - 1), track->get_when_array_at(i)) << i;
+        // Every waypoint stands in the track at its own instant, at its own position.
+        for (const calc::TimedWaypoint& w : t.times.waypoints)
+            for (const double instant : {w.arrive, w.depart}) {
+                bool found = false;
+                for (size_t i = 0; i < track->get_when_array_size() && !found; ++i)
+                    found = track->get_when_array_at(i) == utc::isoInstantText(instant) &&
+                            track->get_gx_coord_array_at(i).get_latitude() == std::stod(text::format("%.6f", w.lat));
+                EXPECT_TRUE(found) << utc::isoInstantText(instant);
+            }
+    }
 }
 
 TEST(TrackTimeTags, TimeStampsPerWaypointAndAnAircraftTrackThatLibkmlReads)
