@@ -241,11 +241,12 @@ void FileDialogsTest::eachKindOfFileKeepsItsOwnFolder()
     testing::RecordingPrompt prompt;
     testing::RecordingDesktop desktop;
     QStringList startedIn;
-    // Notes where the dialog starts, then gives it a whole path.
+    // Notes where the dialog starts, then goes to the file's folder and types its name.
     auto answer = [&](const QString& path) {
         whenShown<QFileDialog>([&, path](QFileDialog* d) {
             startedIn << d->directory().absolutePath();
-            typeName(d, path);
+            d->setDirectory(QFileInfo(path).absolutePath());  // the user goes there
+            typeName(d, QFileInfo(path).fileName());
         });
     };
     {
