@@ -37,6 +37,7 @@ void ClickLabel::paintEvent(QPaintEvent* e)
     QPainter painter(this);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange;  // styles draw the frame only with it
     focus.rect = rect().adjusted(2, 2, -2, -2);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
