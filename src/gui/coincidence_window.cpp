@@ -177,7 +177,7 @@ void CoincidenceWindow::setFovFiles(const QStringList& files)
 
 void CoincidenceWindow::chooseFovFiles()
 {
-    const QStringList chosen = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
+    const QStringList chosen = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...", FileKind::Fov);
     if (!chosen.isEmpty()) setFovFiles(chosen);
 }
 
@@ -300,7 +300,7 @@ void CoincidenceWindow::saveCsv()
     // The dialog applies the extension rule itself, so that it asks before replacing the file
     // that is really written ("found" beside an existing found.csv).
     const QString chosen = dialogs_.saveFileNameWithExtension(
-        "Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)", ".csv", "coincidences.csv");
+        "Save Coincidences as CSV ...", "*.csv (*.csv);;Any file (*)", ".csv", "coincidences.csv", FileKind::Track);
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
     if (!coincide::saveCoincidenceCsv(path, shownRows()))
@@ -310,7 +310,7 @@ void CoincidenceWindow::saveCsv()
 void CoincidenceWindow::saveKml()
 {
     const QString chosen = dialogs_.saveFileNameWithExtension(
-        "Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)", ".kml", "coincidences.kml");
+        "Save Coincidences as KML ...", "*.kml (*.kml);;Any file (*)", ".kml", "coincidences.kml", FileKind::Track);
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
     if (!coincide::saveCoincidenceKml(path, shownRows()))

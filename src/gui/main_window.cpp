@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -626,7 +627,7 @@ void MainWindow::enterCoordinate()
 
 bool MainWindow::saveWorksheet()
 {
-    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt");
+    const QString chosen = services_.dialogs->saveFileNameWithExtension(QString(), worksheetFilter, ".txt", QString(), FileKind::Worksheet);
     if (chosen.isEmpty()) {
         doc_->setWorksheetSaved(false);
         return false;
@@ -664,7 +665,8 @@ void MainWindow::openWorksheet()
     calculateButton_->setFocus();  // ends any cell edit
     if (!saveChangesFirst("before Opening another one?")) return;
     const QString path =
-        services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter);
+        services_.dialogs->openFileName("Load: Lat, Lon, DelayTime and Altitude Values ...", worksheetFilter,
+                                        FileKind::Worksheet);
     if (path.isEmpty()) return;
     openWorksheetFile(path);
 }
@@ -794,10 +796,10 @@ void MainWindow::paste()
     grid_->setFocus();
 }
 
-QPixmap MainWindow::clientAreaPicture()
+QRect MainWindow::clientArea() const
 {
     const int top = menuBar()->isVisible() ? menuBar()->geometry().bottom() + 1 : 0;
-    return grab(QRect(0, top, width(), height() - top));
+    return QRect(0, top, width(), height() - top);
 }
 
 void MainWindow::print()
@@ -824,11 +826,34 @@ void MainWindow::print()
         buttonBar_->setFixedHeight(1);
         centralWidget()->layout()->activate();
         layout()->activate();
-        const QPixmap picture = clientAreaPicture();
+        // Recorded as the window draws itself, so that the texts stay texts on paper (a widget
+        // drawn straight onto a printer goes there as a picture of pixels).
+        const QRect area = clientArea();
+        QPicture picture;
+        picture.setBoundingRect(QRect(QPoint(0, 0), area.size()));
+        QPainter recorder(&picture);
+        render(&recorder, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        recorder.end();
         QPainter painter;
         if (!painter.begin(&printer)) throw std::runtime_error("The printer could not start the print job.");
-        painter.scale(printer.logicalDpiX() / 96.0, printer.logicalDpiY() / 96.0);
-        painter.drawPixmap(0, 0, picture);
+        // The window's size on a screen of 96 pixels per inch. What does not fit on the page
+        // goes on over further pages (left to right, then down), so that every column and
+        // every shown row is on paper; each page shows its part from the page's corner.
+        const double sx = printer.logicalDpiX() / 96.0, sy = printer.logicalDpiY() / 96.0;
+        const int pageWidth = std::max(1, int(printer.width() / sx)), pageHeight = std::max(1, int(printer.height() / sy));
+        const int across = (area.width() + pageWidth - 1) / pageWidth, down = (area.height() + pageHeight - 1) / pageHeight;
+        for (int row = 0; row < down; ++row)
+            for (int col = 0; col < across; ++col) {
+                if ((row || col) && !printer.newPage())
+                    throw std::runtime_error("The printer could not start a new page.");
+                // A picture plays itself scaled from its own resolution to the printer's.
+                const double fx = double(printer.logicalDpiX()) / picture.logicalDpiX(),
+                             fy = double(printer.logicalDpiY()) / picture.logicalDpiY();
+                painter.save();
+                painter.scale(sx / fx, sy / fy);
+                painter.drawPicture(QPointF(-col * pageWidth * fx, -row * pageHeight * fy), picture);
+                painter.restore();
+            }
         if (!painter.end()) throw std::runtime_error("The print job could not be finished.");
     });
 }
@@ -920,7 +945,8 @@ void MainWindow::saveKml()
     std::optional<calc::FlightTimes> times;
     if (!trackTimes(times)) return;
     const QString chosen =
-        services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml");
+        services_.dialogs->saveFileNameWithExtension(QString(), "*.kml (*.kml);;Any file (*)", ".kml", QString(),
+                                                     FileKind::Track);
     if (chosen.isEmpty()) return;
     exportTrack(QString::fromStdString(kml::withKmlExtension(toStd(chosen))), false);
 }
@@ -995,7 +1021,8 @@ QString MainWindow::exportFileName(const QString& filter, const std::string& ext
     }
     // The dialog applies the extension rule, so that it asks before replacing the file that is
     // really written.
-    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext));
+    return services_.dialogs->saveFileNameWithExtension(QString(), filter, QString::fromStdString(ext), QString(),
+                                                        FileKind::Track);
 }
 
 void MainWindow::saveKmz()
@@ -1037,7 +1064,7 @@ void MainWindow::importFile(exchange::ImportFormat format, const QString& filter
 {
     endEdit();
     if (!saveChangesFirst("before Importing a file?")) return;
-    const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter);
+    const QString path = services_.dialogs->openFileName(exchange::importCaption(format), filter, FileKind::Track);
     if (path.isEmpty()) return;
     importFrom(path, format);
 }

@@ -164,8 +164,8 @@ private:
     void checkDataFolders();
     void enableResultCommands();
     void syncNotationCheck();
-    // The client area as it is drawn now: everything below the menu bar.
-    QPixmap clientAreaPicture();
+    // The client area: everything below the menu bar, in the window's coordinates.
+    QRect clientArea() const;
 
     Services services_;
     QString appDir_;

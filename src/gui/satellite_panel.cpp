@@ -241,13 +241,14 @@ SatellitePanel::SatellitePanel(QWidget* parent, UserPrompt& prompt, Dialogs& dia
 void SatellitePanel::chooseFovFiles()
 {
     // A cancelled dialog leaves its list empty while the memo still shows the old files.
-    files_ = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...");
+    files_ = dialogs_.openFileNames("Open 1 or more Satellite FOV files ...", FileKind::Fov);
     if (!files_.isEmpty()) fovFileList_->setPlainText(files_.join('\n'));
 }
 
 void SatellitePanel::chooseOutputFolder()
 {
-    outputFolder_->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: "));
+    outputFolder_->setText(dialogs_.chooseFolder("Select Folder where Satellite KML Files are to be saved: ",
+                                                 FileKind::OverpassOutput));
 }
 
 void SatellitePanel::generate()

@@ -677,7 +677,7 @@ void ProfileWindow::loadBackgroundPicture()
     const gui::AskingWindow asking(this);
     if (!dialogs_) return;
     const QString path = dialogs_->openFileName("Load background image (*.bmp or *.jpeg only)",
-                                                "Image File (*.jpeg; *jpg) (*.jpeg *.jpg)");
+                                                "Image File (*.jpeg; *jpg) (*.jpeg *.jpg)", gui::FileKind::Picture);
     if (path.isEmpty()) return;
     const QString ext = path.section('.', -1).toLower();
     const char* format = ext == "jpeg" || ext == "jpg" ? "JPG" : (ext == "bmp" ? "BMP" : nullptr);
@@ -709,7 +709,8 @@ void ProfileWindow::saveJpeg()
     const QImage picture = chartPicture();
     if (!dialogs_) return;
     const QString path = dialogs_->saveFileName("Saving image to file ... ",
-                                                "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString());
+                                                "JPEG File (*.jpeg);;JPEG File (*.jpg);;All Files (*)", QString(),
+                                                gui::FileKind::Picture);
     if (path.isEmpty()) return;
     // Encoded in memory, then written through the safe writer: a failed save keeps the old file.
     QByteArray bytes;

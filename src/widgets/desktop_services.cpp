@@ -18,7 +18,26 @@ namespace korvane::gui {
 
 namespace {
 
-const char* const lastFolderKey = "dialogs/lastFolder";
+// The settings key of a kind's last folder; the one of Any is that of earlier versions, which
+// kept one folder for every dialog.
+QString lastFolderKey(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Worksheet:
+        return "dialogs/lastWorksheetFolder";
+    case FileKind::Track:
+        return "dialogs/lastTrackFolder";
+    case FileKind::Fov:
+        return "dialogs/lastFovFolder";
+    case FileKind::OverpassOutput:
+        return "dialogs/lastOverpassFolder";
+    case FileKind::Picture:
+        return "dialogs/lastPictureFolder";
+    case FileKind::Any:
+        break;
+    }
+    return "dialogs/lastFolder";
+}
 
 QString withExtension(const QString& path, const QString& extension)
 {
@@ -72,33 +91,36 @@ private:
 }  // namespace
 
 QString Dialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
-                                           const QString& suggested)
+                                           const QString& suggested, FileKind kind)
 {
-    const QString chosen = saveFileName(title, filter, suggested);
+    const QString chosen = saveFileName(title, filter, suggested, kind);
     return chosen.isEmpty() ? chosen : withExtension(chosen, extension);
 }
 
-QString QtDialogs::lastFolder() const
+QString QtDialogs::lastFolder(FileKind kind) const
 {
-    if (!lastFolder_.isEmpty() || !settings_) return lastFolder_;
-    return settings_->value(lastFolderKey).toString();
+    if (const auto used = lastFolders_.find(kind); used != lastFolders_.end()) return used->second;
+    const QString kept = settings_ ? settings_->value(lastFolderKey(kind)).toString() : QString();
+    if (!kept.isEmpty() || kind == FileKind::Any) return kept;
+    return lastFolder(FileKind::Any);
 }
 
-void QtDialogs::rememberFolderOf(const QString& path, bool isFolder)
+void QtDialogs::rememberFolderOf(FileKind kind, const QString& path, bool isFolder)
 {
     if (path.isEmpty()) return;
-    lastFolder_ = isFolder ? path : QFileInfo(path).absolutePath();
-    if (settings_) settings_->setValue(lastFolderKey, lastFolder_);
+    const QString folder = isFolder ? path : QFileInfo(path).absolutePath();
+    lastFolders_[kind] = folder;
+    if (settings_) settings_->setValue(lastFolderKey(kind), folder);
 }
 
 QString QtDialogs::saveFileNameWithExtension(const QString& title, const QString& filter, const QString& extension,
-                                             const QString& suggested)
+                                             const QString& suggested, FileKind kind)
 {
-    SaveDialog dialog(dialogParent(), title, lastFolder(), filter, extension);
+    SaveDialog dialog(dialogParent(), title, lastFolder(kind), filter, extension);
     if (!suggested.isEmpty()) dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QString path = dialog.target();
-    rememberFolderOf(path);
+    rememberFolderOf(kind, path);
     return path;
 }
 
@@ -110,39 +132,39 @@ std::optional<QString> QtDialogs::askText(const QString& caption, const QString&
     return entry;
 }
 
-QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& suggested)
+QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& suggested, FileKind kind)
 {
     // The same dialog as for a given extension, without one: its replace question shows the
     // existing file's name as plain text, which Qt's own question does not.
+    const QString folder = lastFolder(kind);
     QString start = suggested;
-    if (!suggested.isEmpty() && QFileInfo(suggested).isRelative() && !lastFolder().isEmpty())
-        start = lastFolder() + "/" + suggested;
-    SaveDialog dialog(dialogParent(), title, lastFolder(), filter, QString());
+    if (!suggested.isEmpty() && QFileInfo(suggested).isRelative() && !folder.isEmpty()) start = folder + "/" + suggested;
+    SaveDialog dialog(dialogParent(), title, folder, filter, QString());
     if (!start.isEmpty()) dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QString path = dialog.target();
-    rememberFolderOf(path);
+    rememberFolderOf(kind, path);
     return path;
 }
 
-QString QtDialogs::openFileName(const QString& title, const QString& filter)
+QString QtDialogs::openFileName(const QString& title, const QString& filter, FileKind kind)
 {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), title, lastFolder(), filter);
-    rememberFolderOf(path);
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), title, lastFolder(kind), filter);
+    rememberFolderOf(kind, path);
     return path;
 }
 
-QStringList QtDialogs::openFileNames(const QString& title)
+QStringList QtDialogs::openFileNames(const QString& title, FileKind kind)
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(dialogParent(), title, lastFolder());
-    if (!paths.isEmpty()) rememberFolderOf(paths.first());
+    const QStringList paths = QFileDialog::getOpenFileNames(dialogParent(), title, lastFolder(kind));
+    if (!paths.isEmpty()) rememberFolderOf(kind, paths.first());
     return paths;
 }
 
-QString QtDialogs::chooseFolder(const QString& title)
+QString QtDialogs::chooseFolder(const QString& title, FileKind kind)
 {
-    const QString folder = QFileDialog::getExistingDirectory(dialogParent(), title, lastFolder());
-    rememberFolderOf(folder, true);
+    const QString folder = QFileDialog::getExistingDirectory(dialogParent(), title, lastFolder(kind));
+    rememberFolderOf(kind, folder, true);
     return folder;
 }
 

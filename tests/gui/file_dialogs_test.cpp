@@ -78,6 +78,7 @@ private slots:
     void aNewNameIsNotQuestioned();
     void replaceQuestionWithoutExtensionShowsTheNameAsItStands();
     void dialogsOpenInTheFolderLastUsed();
+    void eachKindOfFileKeepsItsOwnFolder();
     void saveThroughTheWindowKeepsTheOtherFile();
     void exportsThroughTheWindowKeepTheOtherFile_data();
     void exportsThroughTheWindowKeepTheOtherFile();
@@ -226,6 +227,59 @@ void FileDialogsTest::dialogsOpenInTheFolderLastUsed()
     });
     QCOMPARE(nextRun.openFileName("Open", "Any file (*)"), QString());
     QCOMPARE(openedIn, may);
+}
+
+void FileDialogsTest::eachKindOfFileKeepsItsOwnFolder()
+{
+    // Worksheets in sheets/, FOV files in fov/, exports in tracks/: each dialog of the window
+    // starts where the last one of its kind ended, also in the next run.
+    QDir top(dir_->path());
+    for (const char* d : {"img", "models", "sheets", "fov", "tracks"}) top.mkdir(d);
+    const QString sheet = dir_->filePath("sheets/plan.txt"), fov = dir_->filePath("fov/sat.txt");
+    writeFile(sheet, "Lat, Lon, Speed\r\n10, 20, 100\r\n11, 21, 100\r\n");
+    writeFile(fov, "not read here");
+    testing::RecordingPrompt prompt;
+    testing::RecordingDesktop desktop;
+    QStringList startedIn;
+    // Notes where the dialog starts, then goes to the file's folder and types its name.
+    auto answer = [&](const QString& path) {
+        whenShown<QFileDialog>([&, path](QFileDialog* d) {
+            startedIn << d->directory().absolutePath();
+            d->setDirectory(QFileInfo(path).absolutePath());  // the user goes there
+            typeName(d, QFileInfo(path).fileName());
+        });
+    };
+    {
+        gui::QtDialogs dialogs(settings_.get());
+        gui::MainWindow window({&prompt, &dialogs, &desktop}, dir_->path());
+        window.show();
+        answer(sheet);
+        window.findChild<QAction*>("mLoad")->trigger();
+        QCOMPARE(window.worksheet().cell(worksheet::colLat, 2), std::string("11"));
+        window.findChild<QAction*>("mSatFileCreate")->trigger();
+        answer(fov);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnSatBrowse"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnCAL"), Qt::LeftButton);
+        answer(dir_->filePath("tracks/plan.gpx"));
+        window.findChild<QAction*>("mExportGpx")->trigger();
+        QVERIFY(QFile::exists(dir_->filePath("tracks/plan.gpx")));
+
+        answer(sheet);
+        window.findChild<QAction*>("mLoad")->trigger();
+        QTest::mouseClick(window.findChild<QPushButton*>("btnCAL"), Qt::LeftButton);
+        answer(dir_->filePath("tracks/plan"));
+        window.findChild<QPushButton*>("btnSaveKML")->click();
+        QVERIFY(QFile::exists(dir_->filePath("tracks/plan.kml")));
+    }
+    // The first dialog of each kind starts in the folder of the dialogs without a kind.
+    QCOMPARE(startedIn, QStringList({dir_->path(), dir_->path(), dir_->path(), dir_->filePath("sheets"),
+                                     dir_->filePath("tracks")}));
+
+    gui::QtDialogs nextRun(settings_.get());
+    QCOMPARE(nextRun.lastFolder(gui::FileKind::Worksheet), dir_->filePath("sheets"));
+    QCOMPARE(nextRun.lastFolder(gui::FileKind::Fov), dir_->filePath("fov"));
+    QCOMPARE(nextRun.lastFolder(gui::FileKind::Track), dir_->filePath("tracks"));
+    QCOMPARE(nextRun.lastFolder(gui::FileKind::Picture), dir_->path());
 }
 
 void FileDialogsTest::saveThroughTheWindowKeepsTheOtherFile()

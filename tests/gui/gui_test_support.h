@@ -56,12 +56,12 @@ public:
         }
         return answer;
     }
-    QString saveFileName(const QString&, const QString& filter, const QString&) override
+    QString saveFileName(const QString&, const QString& filter, const QString&, gui::FileKind) override
     {
         saveFilters.push_back(filter);
         return takePath();
     }
-    QString openFileName(const QString& title, const QString& filter) override
+    QString openFileName(const QString& title, const QString& filter, gui::FileKind) override
     {
         openTitles.push_back(title);
         saveFilters.push_back(filter);
@@ -76,7 +76,7 @@ public:
         printer.setOutputFileName(printTo);
         return true;
     }
-    QStringList openFileNames(const QString& title) override
+    QStringList openFileNames(const QString& title, gui::FileKind) override
     {
         openTitles.push_back(title);
         if (fileLists.empty()) return {};
@@ -84,7 +84,7 @@ public:
         fileLists.pop_front();
         return l;
     }
-    QString chooseFolder(const QString& title) override
+    QString chooseFolder(const QString& title, gui::FileKind) override
     {
         folderTitles.push_back(title);
         return takePath();

@@ -46,6 +46,7 @@ private slots:
     void pasteRefusesATextAboveItsLimit();
     void cancelledPrintPrintsNothing();
     void printShowsTheGridAtTheTopOfThePage();
+    void printPutsEveryColumnOnPaper();
 };
 
 void WorksheetIoTest::saveThenOpenRoundTrips()
@@ -525,6 +526,38 @@ void WorksheetIoTest::printShowsTheGridAtTheTopOfThePage()
     for (int y = 0; y < page.height() && firstYellowRow < 0; ++y)
         if (yellowIn(y, y + 1) > 10) firstYellowRow = y;
     QVERIFY(firstYellowRow >= 0 && firstYellowRow < page.height() / 20);
+}
+
+void WorksheetIoTest::printPutsEveryColumnOnPaper()
+{
+    // The window is wider than a portrait page: the columns beyond the page's edge go on over
+    // a further page instead of being cut off. The texts of the grid stay texts in the PDF.
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is missing");
+    Program p;
+    p.show();
+    p.ws().setCell(colLat, 1, "37.5");
+    p.ws().setCell(colComments, 1, "turnpoint");
+    p.form->model()->refresh();
+    const QString pdf = p.dir.path() + "/sheet.pdf";
+    p.dialogs.printTo = pdf;
+    p.find<QAction>("mPrint")->trigger();
+    QVERIFY(p.prompt.messages.empty());
+
+    auto text = [&](int first, int last) {
+        QProcess run;
+        run.start("pdftotext", {"-f", QString::number(first), "-l", QString::number(last), pdf, "-"});
+        return run.waitForFinished(30000) ? QString::fromUtf8(run.readAllStandardOutput()) : QString();
+    };
+    const QString all = text(1, 99);
+    for (int c = colLat; c <= colComments; ++c) {
+        const QString header = p.cell(c, 0);
+        const QString name = header.left(header.indexOf('(') < 0 ? header.size() : header.indexOf('('));
+        QVERIFY2(all.contains(name), qPrintable(header));
+    }
+    QVERIFY(all.contains("turnpoint"));
+    // The first page starts with the first columns, as the window does.
+    QVERIFY(text(1, 1).contains("37.5"));
+    QVERIFY(!text(1, 1).contains("turnpoint"));
 }
 
 int main(int argc, char** argv)
