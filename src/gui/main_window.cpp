@@ -1034,9 +1034,10 @@ void MainWindow::saveKmz()
     guarded([&] {
         kml::TrackOptions options = trackOptions();
         if (times) options.timeTags = &*times;
-        if (exchange::saveTrackKmz(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
-                                   toStd(path), *services_.prompt))
-            showStatusFileName(0, path);
+        // The status bar's first panel names the track that QuickUpdate writes; a package is
+        // no such track.
+        exchange::saveTrackKmz(doc_->results().plan, doc_->results().legs, options, rangeCirclePanel_->settings(),
+                               toStd(path), *services_.prompt);
     });
 }
 

@@ -43,26 +43,6 @@ LineRead readEntryLine(std::streambuf& in, std::string& line)
     return line.size() > maxLineLength ? LineRead::TooLong : LineRead::Line;
 }
 
-// A link's href is a URL: a "#" in a file name would start a fragment, a "?" a query and a "%"
-// an escape, so Google Earth would look for another file. Those three are escaped; every other
-// character (blanks too, which Google Earth takes as they stand) goes in as it is.
-std::string hrefText(const std::string& path)
-{
-    std::string url;
-    url.reserve(path.size());
-    for (const char c : path) {
-        if (c == '%')
-            url += "%25";
-        else if (c == '#')
-            url += "%23";
-        else if (c == '?')
-            url += "%3F";
-        else
-            url += c;
-    }
-    return escapeText(url);
-}
-
 std::string hrefOf(const std::string& line)
 {
     const size_t a = line.find("<href>");

@@ -32,4 +32,21 @@ bool colourFromHtml(std::string_view text, uint32_t& colour)
     return true;
 }
 
+std::string hrefText(const std::string& path)
+{
+    std::string url;
+    url.reserve(path.size());
+    for (const char c : path) {
+        if (c == '%')
+            url += "%25";
+        else if (c == '#')
+            url += "%23";
+        else if (c == '?')
+            url += "%3F";
+        else
+            url += c;
+    }
+    return escapeText(url);
+}
+
 }  // namespace korvane::kml

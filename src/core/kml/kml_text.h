@@ -22,6 +22,12 @@ std::string htmlColorText(uint32_t colour);
 // From RRGGBB (HTML order) to a Windows colour value; false when text is not 6 hex digits.
 bool colourFromHtml(std::string_view text, uint32_t& colour);
 
+// A path as the text of an href, which is a URL: a "#" in it would start a fragment, a "?" a query
+// and a "%" an escape, so Google Earth would look for another file. Those three are escaped
+// (%23, %3F, %25); every other character (blanks too, which Google Earth takes as they stand)
+// goes in as it is; then the XML text filter.
+std::string hrefText(const std::string& path);
+
 // Outside texts pass the one XML text filter (valid UTF-8, no control characters, escaped).
 using xml::escapeCdata;
 using xml::escapeHtml;

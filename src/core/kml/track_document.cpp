@@ -105,7 +105,7 @@ void writeTrackDocument(ByteSink& out, const FlightPlan& plan, const Legs& legs,
     auto alt = [&](int k) { return escapeText(waypoint(k).altitudeText); };
     const std::string colourLine = "\t\t<color>" + kmlColorText(options.trackColor) + "</color>\n";
     const std::string iconBase =
-        options.hrefBase.empty() ? escapeText(options.appDir) + "/img/" : escapeText(options.hrefBase);
+        options.hrefBase.empty() ? hrefText(options.appDir) + "/img/" : escapeText(options.hrefBase);
 
     const calc::FlightTimes* times = options.timeTags;
     out.write(std::string("  <kml xmlns=\"") + googleKmlNamespace +

@@ -158,7 +158,7 @@ public:
     Renderer(const FovSeries& s, const OverpassOptions& o)
         : s_(s), o_(o), key_(kml::escapeText(o.key)), keyCdata_(kml::escapeHtml(o.key))
     {
-        const std::string app = kml::escapeText(o.appDir);
+        const std::string app = kml::hrefText(o.appDir);
         const std::string img = o.hrefBase.empty() ? app + "/img/" : kml::escapeText(o.hrefBase);
         const std::string models = o.hrefBase.empty() ? app + "/models/" : kml::escapeText(o.hrefBase);
         sunHref_ = img + "sun.png";

@@ -187,6 +187,19 @@ TEST(TrackDocument, TextsThatWouldBreakTheXmlAreEscaped)
     EXPECT_NE(second->get_description().find("point 1 to 2 = ]]&gt;<br>"), std::string::npos);
 }
 
+// An icon's href is a URL: a program folder with "#", "?" or "%" in its path would send Google
+// Earth to another file, so those three are escaped there (as in the collection's links).
+TEST(TrackDocument, IconLinksOfAProgramFolderWithUrlCharactersAreEscaped)
+{
+    RecordingPrompt prompt;
+    Flight ws = calculatedFlight({{"37.5", "-76.5", "0", "00:00", "00:00", 37.5, -76.5}, {"38", "-75", "0", "", "", 38, -75}});
+    TrackOptions options = appOptions();
+    options.appDir = "/home/leg#2 100%?/korvane";
+    const std::string doc = document(ws, options, RangeCircleSettings(), prompt);
+    EXPECT_NE(doc.find("<href>/home/leg%232 100%25%3F/korvane/img/1.gif</href>"), std::string::npos);
+    EXPECT_EQ(doc.find("leg#2"), std::string::npos);
+}
+
 TEST(TrackDocument, DegreesMinutesCellsAreWrittenInDecimalDegrees)
 {
     RecordingPrompt prompt;

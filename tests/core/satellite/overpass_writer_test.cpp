@@ -240,6 +240,13 @@ TEST(OverpassDocument, KeysAndFoldersThatWouldBreakTheXmlAreEscaped)
     writeOverpassDocument(out, series({1, 2}), o);
     EXPECT_TRUE(testing::parseKml(out.data)) << testing::parseKml(out.data).errors;
     EXPECT_NE(out.data.find("<name>A&amp;B]]&gt;_20120815</name>"), std::string::npos);
+
+    // The icon and model links are URLs: "#", "?" and "%" of the folder are escaped there.
+    o.appDir = "/home/leg#2 100%?";
+    StringSink escaped;
+    writeOverpassDocument(escaped, series({1, 2}), o);
+    EXPECT_NE(escaped.data.find("<href>/home/leg%232 100%25%3F/img/sun.png</href>"), std::string::npos);
+    EXPECT_EQ(escaped.data.find("leg#2"), std::string::npos);
 }
 
 }  // namespace
