@@ -898,6 +898,13 @@ void MainWindow::showSatellitePanel()
 {
     satellitePanel_->show();
     satellitePanel_->raise();
+    // Keys typed next go to the panel, not into the grid's cell under it.
+    for (QWidget* w = satellitePanel_->nextInFocusChain(); w && w != satellitePanel_; w = w->nextInFocusChain()) {
+        if (satellitePanel_->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void MainWindow::hideSatellitePanel() { satellitePanel_->hide(); }

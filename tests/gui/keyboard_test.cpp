@@ -223,8 +223,11 @@ void KeyboardTest::escapeClosesTheSecondaryWindowsAndPanels()
 
     // The satellite panel, from one of its fields and from the grid; the grid gets the focus.
     auto* panel = p.find<QWidget>("pSat");
+    p.grid()->setFocus();
     p.find<QAction>("mSatFileCreate")->trigger();
     QVERIFY(panel->isVisible());
+    // Shown, the panel has the focus: typing goes there, not into the grid's cell under it.
+    QVERIFY(panel->isAncestorOf(Program::focus()));
     auto* field = p.find<QLineEdit>("strDateBeg");
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
@@ -233,6 +236,20 @@ void KeyboardTest::escapeClosesTheSecondaryWindowsAndPanels()
     p.find<QAction>("mSatFileCreate")->trigger();
     QTest::keyClick(p.grid(), Qt::Key_Escape);
     QVERIFY(!panel->isVisible());
+
+    // The coincidence window, from its table and from its fields.
+    p.find<QAction>("mFindCoincidences")->trigger();
+    auto* coincidences = p.form->findChild<QWidget*>("fCoincidences");
+    QVERIFY(coincidences && coincidences->isVisible());
+    for (const char* from : {"spinWithin", "coincidenceFiles"}) {
+        p.find<QAction>("mFindCoincidences")->trigger();
+        QTRY_VERIFY(coincidences->isVisible());
+        auto* field = coincidences->findChild<QWidget*>(from);
+        QVERIFY2(field, from);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY2(!coincidences->isVisible(), from);
+    }
 
     // Escape in an open cell editor only ends the edit; the panel stays.
     p.find<QAction>("mSatFileCreate")->trigger();
