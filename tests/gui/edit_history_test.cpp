@@ -259,6 +259,27 @@ void EditHistoryTest::pasteKeyInAnOpenEditorPastesTheBlock()
             QVERIFY(!text.contains('\t') && !text.contains('\r') && !text.contains('\n'));
         }
 
+    // What was typed in the editor before Ctrl+V is an edit of its own: undoing the paste
+    // gives it back, undoing once more the cell as it was.
+    p.click(colAltitude, 1);
+    Program::key(Qt::Key_F2);
+    QTRY_VERIFY(p.grid()->isEditing());
+    Program::type("9");
+    QGuiApplication::clipboard()->setText("12\t34\r\n56");
+    Program::key(Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(!p.grid()->isEditing());
+    QCOMPARE(p.cell(colAltitude, 1), QString("12"));
+    p.find<QAction>("mUndo")->trigger();
+    QCOMPARE(p.cell(colAltitude, 1), QString("9"));
+    QCOMPARE(p.cell(colAltitude, 2), QString());
+    p.find<QAction>("mUndo")->trigger();
+    QCOMPARE(p.cell(colAltitude, 1), QString());
+    p.find<QAction>("mRedo")->trigger();
+    p.find<QAction>("mRedo")->trigger();
+    QCOMPARE(p.cell(colAltitude, 2), QString("56"));
+    p.find<QAction>("mUndo")->trigger();
+    p.find<QAction>("mUndo")->trigger();
+
     const QByteArray bytes = saveAs(p, p.dir.path() + "/pasted.txt");
     QVERIFY(bytes.endsWith("\r\n10, 20, 100\r\n11, 21, 101\r\n12, 22, 102\r\n\r\n"));
     Program q;
