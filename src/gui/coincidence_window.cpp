@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,6 +130,7 @@ CoincidenceWindow::CoincidenceWindow(QWidget* parent, const Document& document, 
     auto* buttons = new QHBoxLayout;
     summary_ = new QLabel(this);
     summary_->setObjectName("lblCoincidenceSummary");
+    summary_->setTextFormat(Qt::PlainText);  // it names files
     buttons->addWidget(summary_, 1);
     copyButton_ = new QPushButton("Copy", this);
     copyButton_->setObjectName("btnCopyCoincidences");
@@ -241,10 +243,14 @@ void CoincidenceWindow::find()
                           .arg(static_cast<int>(rows_.size()) - crossings)
                           .arg(maxKm_->value());
     // A file that holds no pass in the flight's span is a different answer from "no coincidence".
-    int uncovered = 0;
-    for (const coincide::FileReport& f : found.files) uncovered += f.ok && f.records < 2;
-    if (uncovered > 0)
-        summary += QString("; %1 file(s) with fewer than two records within the flight's span").arg(uncovered);
+    QStringList uncovered;
+    for (const coincide::FileReport& f : found.files)
+        if (f.ok && f.records < 2) uncovered << QFileInfo(QString::fromStdString(f.path)).fileName();
+    if (!uncovered.isEmpty()) {
+        summary += QString("; %1 file(s) with fewer than two records within the flight's span (").arg(uncovered.size());
+        summary += uncovered.size() <= 3 ? uncovered.join(", ") : uncovered.mid(0, 3).join(", ") + ", ...";
+        summary += ")";
+    }
     if (found.failed) summary += "; some files could not be read";
     if (found.cancelled) summary += "; stopped before the last file";
     summary_->setText(summary);

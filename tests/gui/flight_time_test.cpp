@@ -254,7 +254,7 @@ void FlightTimeTest::coincidenceTableFindSortCopySave()
     // The summary says that TEST's file holds nothing in that span: not the same as no coincidence.
     QCOMPARE(w->findChild<QLabel*>("lblCoincidenceSummary")->text(),
              QString("0 crossing(s), 1 closest approach(es) within 2000 km; 1 file(s) with fewer than two records "
-                     "within the flight's span"));
+                     "within the flight's span (Test_prediction_20120815T000000.txt)"));
     w->findChild<QSpinBox*>("spinMaxKm")->setValue(50);
     QTest::mouseClick(w->findChild<QPushButton*>("btnFindCoincidences"), Qt::LeftButton);
     QCOMPARE(t->rowCount(), 0);
