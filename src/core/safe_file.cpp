@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "text.h"
+
 namespace korvane {
 
 namespace fs = std::filesystem;
@@ -51,9 +53,7 @@ std::string temporaryName(int dirFd, const std::string& name)
     long limit = ::fpathconf(dirFd, _PC_NAME_MAX);
     if (limit <= 0 || limit > 255) limit = 255;
     const size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
-    size_t keep = name.size() < room ? name.size() : room;
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    return "." + name.substr(0, keep) + suffix;
+    return "." + name.substr(0, text::utf8PrefixLength(name, room)) + suffix;
 }
 
 // When the rename takes the last name of a large old file, the file system frees its blocks

@@ -315,6 +315,14 @@ std::string withExtension(const std::string& path, std::string_view ext)
     return path + std::string(ext);
 }
 
+size_t utf8PrefixLength(std::string_view s, size_t limit)
+{
+    if (s.size() <= limit) return s.size();
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 std::string_view trimBlanksAndControls(std::string_view s)
 {
     size_t b = 0, e = s.size();

@@ -64,6 +64,10 @@ bool endsWithNoCase(std::string_view s, std::string_view end);
 // an integer is the exact decimal rounding.
 void appendFixed3(std::string& out, float v);
 
+// The length of the longest start of s of at most limit bytes that does not end inside a UTF-8
+// character (s.size() when s is no longer than limit).
+size_t utf8PrefixLength(std::string_view s, size_t limit);
+
 // Removes bytes up to and including the blank (control characters and blanks) from both ends.
 std::string_view trimBlanksAndControls(std::string_view s);
 

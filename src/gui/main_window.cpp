@@ -643,11 +643,7 @@ bool MainWindow::saveWorksheet()
     if (const std::optional<std::pair<int, int>> comma = firstCellWithComma(doc_->worksheet())) {
         const auto [row, col] = *comma;
         std::string shown = doc_->worksheet().cell(col, row);
-        if (shown.size() > 60) {
-            size_t cut = 60;
-            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-            shown = shown.substr(0, cut) + "...";
-        }
+        if (shown.size() > 60) shown = shown.substr(0, text::utf8PrefixLength(shown, 60)) + "...";
         services_.prompt->show(MessageKind::Warning, "Save Worksheet Warning ...",
                                "Row " + std::to_string(row) + ", column " + std::to_string(col) + " holds a comma: \"" +
                                    shown +

@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "document.h"
+#include "text.h"
 
 namespace korvane::gui {
 
@@ -23,8 +24,7 @@ bool isStartClock(int col, int row) { return row == 1 && (col == colUTC || col =
 QString utf8Prefix(const std::string& text, size_t limit)
 {
     if (text.size() <= limit) return QString::fromStdString(text);
-    size_t n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    const size_t n = korvane::text::utf8PrefixLength(text, limit);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(n)) + QChar(0x2026);
 }
 
