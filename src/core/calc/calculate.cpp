@@ -110,8 +110,7 @@ bool readableCoordinate(const std::string& cell)
 void toDecimal(Worksheet& ws, int c, int r)
 {
     const std::string& cell = ws.cell(c, r);
-    if (readableCoordinate(cell))
-        ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
+    if (readableCoordinate(cell)) ws.setCell(c, r, decimalCellText(cell));
 }
 
 void toDecimalForReading(Worksheet& ws)

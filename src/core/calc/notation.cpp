@@ -60,6 +60,11 @@ float fromDegMinText(std::string_view t, char sep)
     return value;
 }
 
+std::string decimalCellText(std::string_view cell)
+{
+    return text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_')));
+}
+
 void toggleNotation(Worksheet& ws)
 {
     for (int r = 1; r <= ws.waypointCount(); ++r) {
@@ -69,7 +74,7 @@ void toggleNotation(Worksheet& ws)
                 ws.setCell(c, r, toDegMinText(readDegrees(cell), '_'));
             } else if (!cell.empty()) {
                 // An empty cell stays empty: there is no number to show.
-                ws.setCell(c, r, text::format("%.3f", static_cast<double>(fromDegMinText(cell, '_'))));
+                ws.setCell(c, r, decimalCellText(cell));
             }
         }
     }

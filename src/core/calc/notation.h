@@ -18,6 +18,9 @@ std::string toDegMinText(float v, char sep);
 // sep; a missing minutes part gives the degrees. The sign is the degrees part's.
 float fromDegMinText(std::string_view t, char sep);
 
+// A cell's degrees-minutes text (separator "_") as the decimal text the toggle writes ("%.3f").
+std::string decimalCellText(std::string_view cell);
+
 // Decimal degrees read from a cell text by the prefix rule, in single precision.
 float readDegrees(std::string_view t);
 
