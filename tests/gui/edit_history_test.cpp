@@ -407,15 +407,10 @@ void EditHistoryTest::closeQuestionYesWithAFailingSaveKeepsTheWindow()
 void EditHistoryTest::realCloseQuestionEscapeAndTitleBarCloseKeepTheWindow()
 {
     // The program's own message box: Escape and the box's close button count as Cancel.
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir("img");
-    QDir(dir.path()).mkdir("models");
     gui::QtPrompt prompt;
-    korvane::testing::ScriptedDialogs dialogs;
-    korvane::testing::RecordingDesktop desktop;
-    gui::MainWindow window({&prompt, &dialogs, &desktop}, dir.path());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Program p(true, nullptr, &prompt);
+    p.show();
+    gui::MainWindow& window = *p.form;
     window.document()->typeCell(colLat, 1, "1.5");
 
     QString question;
@@ -448,17 +443,12 @@ void EditHistoryTest::typedTextInAMessageShowsAsTyped()
 {
     // A flight date typed as markup comes back in the error message as the characters typed,
     // never rendered (a picture, bold text, a link).
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir("img");
-    QDir(dir.path()).mkdir("models");
     gui::QtPrompt prompt;
-    korvane::testing::ScriptedDialogs dialogs;
-    korvane::testing::RecordingDesktop desktop;
-    gui::MainWindow window({&prompt, &dialogs, &desktop}, dir.path());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Program p(true, nullptr, &prompt);
+    p.show();
+    gui::MainWindow& window = *p.form;
     const QString typed = "<img src=\"x.png\"><b>2012-08-15</b>";
-    dialogs.textAnswers = {typed};
+    p.dialogs.textAnswers = {typed};
 
     QString shown;
     int format = -1;
