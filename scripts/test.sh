@@ -38,8 +38,22 @@ case "$mode" in
     build="$top/build-sanitize"
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON >/dev/null
     cmake --build "$build"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    set +e
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$build/ctest.log"
+    status=${PIPESTATUS[0]}
+    set -e
+    # LeakSanitizer's own tracer now and then crashes while a window test exits (Qt's threads are
+    # still ending): "LeakSanitizer has encountered a fatal error" after every test case passed.
+    # Only then are the failed tests run once more; any other failure stands.
+    if [[ $status -ne 0 ]]; then
+      if grep -q "LeakSanitizer has encountered a fatal error" "$build/ctest.log"; then
+        echo "sanitize: LeakSanitizer's tracer failed at a program's exit; running the failed tests again" >&2
+        ctest --test-dir "$build" --output-on-failure --rerun-failed
+      else
+        exit "$status"
+      fi
+    fi
     ;;
   --fuzz)
     seconds="${2:-60}"
